@@ -17,7 +17,7 @@ namespace {
 
 /// A field's number truncated toward zero; throws the conversion's message for non-numbers.
 long long FieldNumber(const TEdit& field) {
-  const double value = std::trunc(StrToFloat(field.Text));
+  const double value = std::trunc(StrToFloat(field.Text()));
   constexpr double kBig = 1e15;  // far beyond any list or text; keeps the cast defined
   if (std::isnan(value)) return 0;
   return static_cast<long long>(std::fmax(-kBig, std::fmin(kBig, value)));

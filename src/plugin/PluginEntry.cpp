@@ -78,7 +78,7 @@ void KeepTheUnreadStoredList(TSmartListView& list, const std::string& path) {
     if (const auto older = stored.IndexOfText(entry.Caption)) stored.Delete(*older);
     stored.Add() = entry;
   }
-  std::swap(list.Rows(), stored.Rows());
+  list.SwapRows(stored);
 }
 
 void ShutDown(const PluginValues& plugin) {

@@ -79,12 +79,12 @@ std::string InformationPageText(const TAdvConfigForm& form) {
     page += std::string(" QuibVault Recording = OFF") + kEnd;
   page += form.chkPlaySound.Checked ? " QuibVault Quib Sound = ON" : " QuibVault Quib Sound = OFF";
   page += kEnd;
-  page += " Sound File = " + form.txtPlaySound.Text + kEnd;
+  page += " Sound File = " + form.txtPlaySound.Text() + kEnd;
   page += form.chkCopyAndPaste.Checked ? " Quib Launch Action = Copy+Paste to Last Active Window"
                                        : " Quib Launch Action = Copy To Clipboard Only";
   page += kEnd;
-  page += " Max Quibs = " + form.txtMaxNumberClips.Text + kEnd;
-  page += " Max Quib Length = " + form.txtMaxLengthClips.Text + kEnd;
+  page += " Max Quibs = " + form.txtMaxNumberClips.Text() + kEnd;
+  page += " Max Quib Length = " + form.txtMaxLengthClips.Text() + kEnd;
   page += " Total Quibs Saved = " + std::to_string(form.lvwClipboard.Count()) + kEnd + kEnd;
   page += std::string(" qv `  -- Currently viewing.") + kEnd;
   page += std::string(" qv `t -- Toggles recording all text that the clipboard receives.") + kEnd;

@@ -81,8 +81,8 @@ bool ReadSettingsValues(TAdvConfigForm& form, TIniFile& ini) {
   const std::int32_t format = ini.ReadInteger(kSettings, "Quib.Date.Format", 0);
   const bool listed = format >= 0 && static_cast<std::size_t>(format) < form.cboDateFormat.Items.size();
   form.cboDateFormat.ItemIndex = listed ? format : -1;
-  if (form.txtMaxNumberClips.Text.empty()) form.txtMaxNumberClips.Text = "100";
-  if (form.txtMaxLengthClips.Text.empty()) form.txtMaxLengthClips.Text = "1000";
+  if (form.txtMaxNumberClips.Text().empty()) form.txtMaxNumberClips.Text = "100";
+  if (form.txtMaxLengthClips.Text().empty()) form.txtMaxLengthClips.Text = "1000";
   return true;
 }
 
@@ -107,11 +107,11 @@ bool WriteSettingsValues(TAdvConfigForm& form, TIniFile& ini) {
   ini.WriteString(kInformation, "File Identification", kIdentification);
   ini.WriteString(kInformation, "Version", "0.5.0.7");
   ini.WriteBool(kSettings, "Quib.Vault.IsEnabled", form.cmdStart.Enabled);
-  ini.WriteString(kSettings, "Quib.MaxNumber", form.txtMaxNumberClips.Text);
-  ini.WriteString(kSettings, "Quib.MaxLength", form.txtMaxLengthClips.Text);
+  ini.WriteString(kSettings, "Quib.MaxNumber", form.txtMaxNumberClips.Text());
+  ini.WriteString(kSettings, "Quib.MaxLength", form.txtMaxLengthClips.Text());
   ini.WriteBool(kSettings, "Quib.Use.CopyAndPaste", form.chkCopyAndPaste.Checked);
   ini.WriteBool(kSettings, "Quib.Sound.Play", form.chkPlaySound.Checked);
-  ini.WriteString(kSettings, "Quib.Sound.WavFile", form.txtPlaySound.Text);
+  ini.WriteString(kSettings, "Quib.Sound.WavFile", form.txtPlaySound.Text());
   ini.WriteInteger(kSettings, "Quib.Date.Format", form.cboDateFormat.ItemIndex);
   if (form.desktop().files.FileExists(form.txtPlaySound.Text)) {
     try {

@@ -165,7 +165,32 @@ std::string FormatWithFileName(const std::string& format, const std::string& fil
 
 }  // namespace
 
-TListItem& TSmartListView::Add() { return items_.emplace_back(); }
+TListItem& TSmartListView::Add() {
+  TListItem& item = items_.emplace_back();
+  // The window draws the row's texts when it paints, after the caller has filled them in.
+  if (ListRowsView* view = Shown()) view->RowsAppended();
+  return item;
+}
+
+void TSmartListView::SetColumnWidth(std::size_t column, int width) {
+  Columns.at(column).SetWidth(width);
+  if (rows_view) rows_view->ColumnResized(column);
+}
+
+void TSmartListView::EndUpdate() {
+  if (updating_ > 0 && --updating_ == 0) RowsReset();
+}
+
+void TSmartListView::SwapRows(TSmartListView& other) {
+  std::swap(items_, other.items_);
+  RowsReset();
+  other.RowsReset();
+}
+
+void TSmartListView::SetSelected(std::size_t index, bool selected) {
+  items_.at(index).Selected = selected;
+  if (ListRowsView* view = Shown()) view->RowSelected(index, selected);
+}
 
 void ClipRows::erase(std::size_t index) {
   Checked(index);
@@ -254,9 +279,15 @@ std::optional<std::size_t> ClipRows::Find(const std::string& text) {
   return std::nullopt;
 }
 
-void TSmartListView::Delete(std::size_t index) { items_.erase(index); }
+void TSmartListView::Delete(std::size_t index) {
+  items_.erase(index);
+  if (ListRowsView* view = Shown()) view->RowDeleted(index);
+}
 
-void TSmartListView::Clear() { items_.clear(); }
+void TSmartListView::Clear() {
+  items_.clear();
+  RowsReset();
+}
 
 std::optional<std::size_t> TSmartListView::FirstSelected() const {
   for (std::size_t i = 0; i < items_.size(); ++i)
@@ -358,6 +389,7 @@ void TSmartListView::LoadFromFile(const std::string& file_name) {
     return;
   }
   items_.assign(std::move(rows));
+  RowsReset();
 }
 
 void TSmartListView::ShowError(const std::string& format, const std::string& file_name) const {

@@ -12,6 +12,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
+#include "ui/Controls.h"
 
 namespace quib {
 
@@ -82,11 +83,47 @@ class ClipRows {
   std::size_t first_unknown_ = 0;
 };
 
-class TSmartListView {
+/// The window's side of the list: it draws rows from the model when asked, so it hears
+/// only how the rows changed.
+class ListRowsView {
+ public:
+  virtual ~ListRowsView() = default;
+  /// Rows were added at the end.
+  virtual void RowsAppended() = 0;
+  virtual void RowDeleted(std::size_t index) = 0;
+  /// Anything else: the count, the texts and the selection are shown anew.
+  virtual void RowsReset() = 0;
+  virtual void RowSelected(std::size_t index, bool selected) = 0;
+  virtual void ColumnResized(std::size_t column) = 0;
+  /// Copies the selection the user made in the window into the rows.
+  virtual void PullSelection() = 0;
+};
+
+class TSmartListView : public TControl {
  public:
   /// A list without file services: the model works, SaveToFile and LoadFromFile throw.
   TSmartListView() = default;
   TSmartListView(Files& files, Dialogs& dialogs) : files_(&files), dialogs_(&dialogs) {}
+
+  std::vector<TListColumn> Columns;
+  /// The list's width as shown; the window keeps it current.
+  int Width = 0;
+  /// The window showing the rows; null while none does.
+  ListRowsView* rows_view = nullptr;
+
+  int ColumnWidth(std::size_t column) const { return Columns.at(column).Width(); }
+  /// Sets a column's width, raised to its minimum, and shows it.
+  void SetColumnWidth(std::size_t column, int width);
+  /// Holds back what the window hears of row changes until EndUpdate, which shows the rows
+  /// anew once: for many changes in a row.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate();
+  /// Takes the selection the user made in the window into the rows.
+  void PullSelection() {
+    if (rows_view) rows_view->PullSelection();
+  }
+  /// Exchanges the rows of two lists.
+  void SwapRows(TSmartListView& other);
 
   std::string Msg1 = "File \"%s\" does not exist!";
   std::string Msg2 = "File \"%s\" is not valid!";
@@ -111,7 +148,7 @@ class TSmartListView {
   /// Index of the first selected entry, or nullopt when none is selected.
   std::optional<std::size_t> FirstSelected() const;
   std::size_t SelectedCount() const;
-  void SetSelected(std::size_t index, bool selected) { items_.at(index).Selected = selected; }
+  void SetSelected(std::size_t index, bool selected);
 
   /// Writes the whole list to file_name in the data file format; with UseTempFile through
   /// file_name + ".tmp", rotated into place with the previous file kept as ".bak".
@@ -125,14 +162,19 @@ class TSmartListView {
   void LoadFromFile(const std::string& file_name);
 
   Files& files() const;
-  /// The rows themselves, for moving a whole list at once.
-  ClipRows& Rows() { return items_; }
 
  private:
   void WriteTo(const std::string& target) const;
   void ShowError(const std::string& format, const std::string& file_name) const;
 
+  /// The view to tell of a row change now; null while none is bound or during an update.
+  ListRowsView* Shown() const { return updating_ == 0 ? rows_view : nullptr; }
+  void RowsReset() const {
+    if (ListRowsView* view = Shown()) view->RowsReset();
+  }
+
   ClipRows items_;
+  int updating_ = 0;
   Files* files_ = nullptr;
   Dialogs* dialogs_ = nullptr;
 };

@@ -9,10 +9,19 @@ namespace {
 
 void SetUpDigitField(TLDEdit& edit, const char* hint) {
   edit.MaxLength = 4;
-  edit.AllowLetters = false;
-  edit.AllowBlanks = false;
-  edit.AllowSymbols = false;
+  edit.TextAlphaUpper = false;
+  edit.TextAlphaLower = false;
+  edit.TextSymbol = false;
   edit.Hint = hint;
+}
+
+void AddColumn(TSmartListView& list, const char* caption, int width, int min_width,
+               TListColumn::Align alignment) {
+  TListColumn& column = list.Columns.emplace_back();
+  column.Caption = caption;
+  column.MinWidth = min_width;
+  column.Alignment = alignment;
+  column.SetWidth(width);
 }
 
 }  // namespace
@@ -26,6 +35,13 @@ TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
   lvwClipboard.Msg1 = "The file \"%s\" does not exist!";
   lvwClipboard.Msg2 = "The file \"%s\" is not a valid QuibVault data file!";
   lvwClipboard.UseTempFile = false;
+  lvwClipboard.Width = FindLayout("lvwClipboard")->bounds.width;
+  AddColumn(lvwClipboard, "Recorded Text", 330, 310, TListColumn::Align::Left);
+  AddColumn(lvwClipboard, "Last Recorded Date", 130, 100, TListColumn::Align::Center);
+  AddColumn(lvwClipboard, "Last Recorded From", 140, 100, TListColumn::Align::Center);
+
+  grpRecordText.Caption = "Listing of your current quibs with additional information about them.";
+  grpOptions.Caption = "Main Configuration";
 
   cmdClearSelected.Caption = "Clear Selected (&Del)";
   cmdClearSelected.Hint =
@@ -38,6 +54,10 @@ TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
   cmdStart.Hint = "Press this to enable recording of all text that is sent to clipboard.";
   cmdStop.Caption = "&Stop Recording";
   cmdStop.Hint = "Press this to disable recording of all text that is sent to clipboard.";
+  cmdStart.Glyph = TGlyph{"START", Size{24, 24}};
+  cmdStop.Glyph = TGlyph{"STOP", Size{24, 24}};
+  cmdBrowse.Glyph = TGlyph{"BROWSE", Size{16, 16}};
+  cmdPreview.Glyph = TGlyph{"PREVIEW", Size{16, 16}};
   cmdBrowse.Hint = "Browse for a sound file (*.wav) to play on quib copy if enabled.";
   cmdPreview.Hint = "This will preview the current wav file that you have selected.";
 
@@ -59,12 +79,25 @@ TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
   chkPlaySound.Hint =
       "If checked then it enables quib copy sound else no sound is played upon quib copy.";
   txtPlaySound.Hint = "Path and FileName of wav file to play.";
+  txtPlaySound.AutoSelect = false;
 
   cboDateFormat.Items.assign(kDateFormats.begin(), kDateFormats.end());
   cboDateFormat.ItemIndex = 0;
   cboDateFormat.Hint =
       "This is the format of what the last recorded date will look like with a live preview "
       "to the right of this dropdown box.";
+
+  ChooseSound.Title = "Browsing for a wav file... - QuibVault";
+  ChooseSound.Filter = "Wav Sound Files (*.wav)|*.wav";
+  ChooseSound.DefaultExt = ".wav";
+  ChooseSound.Options = open_option::kHideReadOnly | open_option::kPathMustExist |
+                        open_option::kFileMustExist | open_option::kEnableSizing |
+                        open_option::kDontAddToRecent;
+
+  mnuFile.Caption = "&File";
+  mnuClearSelected = {"Clear &Selected", 46, [this] { cmdClearSelected.Click(); }};
+  mnuFileClearAll = {"Clear &All", shortcut::kShift | 46, [this] { cmdClearAll.Click(); }};
+  mnuFileClose = {"&Close", 27, [this] { Close(); }};
 
   // Joins the chain now; OnChange is not assigned yet, so the announcement only passes on.
   monitor_ = std::make_unique<TvxClipboardMonitor>(desktop.chain);
@@ -74,6 +107,8 @@ TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
   cmdStop.OnClick = [this] { cmdStopClick(); };
   cmdClearSelected.OnClick = [this] { cmdClearSelectedClick(); };
   cmdClearAll.OnClick = [this] { cmdClearAllClick(); };
+  cmdBrowse.OnClick = [this] { cmdBrowseClick(); };
+  cmdPreview.OnClick = [this] { cmdPreviewClick(); };
 
   FormCreate();
 }
@@ -113,5 +148,17 @@ void TAdvConfigForm::ShowModal() { desktop_.windowing.ShowModal(*this); }
 void TAdvConfigForm::Show() { desktop_.windowing.Show(*this); }
 void TAdvConfigForm::Hide() { desktop_.windowing.Hide(*this); }
 bool TAdvConfigForm::Visible() const { return desktop_.windowing.IsVisible(*this); }
+
+void TAdvConfigForm::Close() {
+  bool can_close = true;
+  FormCloseQuery(can_close);
+  if (can_close) Hide();
+}
+
+void TAdvConfigForm::FocusControl(TControl& control) {
+  if (!Visible()) return;
+  ActiveControl = &control;
+  if (control.view) control.view->Focus(control);
+}
 
 }  // namespace quib

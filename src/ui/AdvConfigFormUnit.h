@@ -12,8 +12,11 @@
 #include "platform/desktop.h"
 #include "plugin/HostLink.h"
 #include "store/SmartListView.h"
+#include "platform/dialogs.h"
+#include "ui/ButtonPaint.h"
 #include "ui/Controls.h"
 #include "ui/LDEdit.h"
+#include "ui/FormLayout.h"
 #include "ui/UTBitBtnNew.h"
 
 namespace quib {
@@ -31,6 +34,8 @@ class TAdvConfigForm {
   const HostLink& host() const { return host_; }
 
   std::string Caption = "QuibVault Configuration";
+  /// The client area's size; the window reports each change through SetClientSize.
+  Size ClientSize = kDesignClientSize;
 
   // The clip list and the owned components.
   TSmartListView lvwClipboard;
@@ -40,12 +45,18 @@ class TAdvConfigForm {
   CPSAPIT ProcessFinder;
 
   // Controls.
+  TGroupBox grpRecordText, grpOptions;
   TBitBtnNew cmdClearSelected, cmdClearAll, cmdStart, cmdStop, cmdBrowse, cmdPreview;
   TLabel lblMaxClips, lblMaxLength, lblDateFormat, lblDateExample;
   TLDEdit txtMaxNumberClips, txtMaxLengthClips;
   TCheckBox chkCopyAndPaste, chkPlaySound;
   TEdit txtPlaySound;
   TComboBox cboDateFormat;
+
+  // Components without a place of their own: the wave file dialog and the hidden menu
+  // whose items carry the window's shortcuts.
+  TOpenDialog ChooseSound;
+  TMenuItem mnuFile, mnuClearSelected, mnuFileClearAll, mnuFileClose;
 
   // Working fields.
   bool ShowHostOnClose = false;
@@ -66,15 +77,33 @@ class TAdvConfigForm {
   /// announcement runs while the buttons still show the old state), then the buttons.
   void SetRecordingState(bool on);
 
+  /// Shows the window and returns when it has been closed.
   void ShowModal();
+  /// Shows the window and returns at once.
   void Show();
+  /// Closes the window as the user does: FormCloseQuery, then the window hides.
+  void Close();
   void Hide();
   bool Visible() const;
 
-  /// The control that has the keyboard focus while the window is shown; null when none.
-  const void* ActiveControl = nullptr;
+  /// The control last given the keyboard focus while the window was shown; null when none.
+  const TControl* ActiveControl = nullptr;
   /// Gives control the keyboard focus; a hidden window's controls take none.
-  void FocusControl(const void* control);
+  void FocusControl(TControl& control);
+
+  /// The window's client area now has this size: the controls follow their anchors and
+  /// FormResize runs.
+  void SetClientSize(Size size);
+
+  // Handlers of the window's own events; each reports its failure to the host.
+  void FormShow();
+  void FormResize();
+  /// Saves the settings and gives the host its window back; can_close stays true.
+  void FormCloseQuery(bool& can_close);
+  void cboDateFormatChange();
+  void cmdBrowseClick();
+  /// Not guarded: a failure goes to the platform's handling of failed event handlers.
+  void cmdPreviewClick();
 
   // The recording and clearing commands behind the buttons. Each asks or tells the user
   // with a message box and reports its own failure to the host.
@@ -85,6 +114,8 @@ class TAdvConfigForm {
 
  private:
   void FormCreate();
+  /// The date preview of FormShow and cboDateFormatChange.
+  void PreviewDate();
   /// Starts (on) or stops recording on the user's word; action names the failure report.
   void SwitchRecording(bool on, const char* action);
   int ShowMessage(const std::string& text, const std::string& caption, unsigned flags);

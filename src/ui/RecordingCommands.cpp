@@ -1,6 +1,8 @@
 // The recording and clearing commands behind the configuration window's buttons. From a
 // hidden window (the host's search commands click them) they steer the host instead of
 // moving the focus.
+#include <utility>
+
 #include "plugin/Plugin.h"
 #include "store/SettingsFile.h"
 #include "ui/AdvConfigFormUnit.h"
@@ -13,10 +15,6 @@ constexpr unsigned kError = box::kOk | box::kIconError;
 constexpr unsigned kInformation = box::kOk | box::kIconInformation;
 
 }  // namespace
-
-void TAdvConfigForm::FocusControl(const void* control) {
-  if (Visible()) ActiveControl = control;
-}
 
 int TAdvConfigForm::ShowMessage(const std::string& text, const std::string& caption,
                                 unsigned flags) {
@@ -42,7 +40,7 @@ void TAdvConfigForm::SwitchRecording(bool on, const char* action) {
     if (const std::string folder = Plugin().Folder(); !folder.empty())
       (void)SaveSettings(*this, folder);
     if (Visible())
-      FocusControl(on ? &cmdStop : &cmdStart);
+      FocusControl(on ? cmdStop : cmdStart);
     else
       host_.Send("window.hide");
   } catch (...) {
@@ -57,6 +55,7 @@ void TAdvConfigForm::cmdStopClick() { SwitchRecording(false, "EndRecordClick"); 
 void TAdvConfigForm::cmdClearSelectedClick() {
   try {
     TSmartListView& list = lvwClipboard;
+    list.PullSelection();
     const std::size_t selected = list.SelectedCount();
     if (selected == 0) {
       ShowMessage("You have not selected any entry or entries to clear.",
@@ -67,10 +66,12 @@ void TAdvConfigForm::cmdClearSelectedClick() {
       list.Clear();
     } else {
       // Downwards, so that the rows still to visit keep their indices.
+      list.BeginUpdate();
       for (std::size_t i = list.Count(); i-- > 0;)
-        if (list.Item(i).Selected) list.Delete(i);
+        if (std::as_const(list).Item(i).Selected) list.Delete(i);
+      list.EndUpdate();
     }
-    FocusControl(&lvwClipboard);
+    FocusControl(lvwClipboard);
   } catch (...) {
     host_.ReportError("ClearSelected");
   }

@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LengthCase{"OneOver", "1000", 1001, false},
                       LengthCase{"FarOver", "1000", 5'000'000, false},
                       LengthCase{"MaximumZero", "0", 1, false},
-                      LengthCase{"FractionTruncated", "3.9", 4, false},
+                      LengthCase{"FieldKeepsOnlyDigits", "3.9", 39, true},
+                      LengthCase{"FieldKeepsOnlyDigitsOneOver", "3.9", 40, false},
                       LengthCase{"EmptyText", "1000", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -192,7 +193,7 @@ TEST_F(CaptureTest, LimitsBeyondWhatTheDataFileHoldsAreCappedAtIt) {
   EXPECT_EQ(form.lvwClipboard.Count(), 1u);
   Copy(std::string(65535, 'y'));
   EXPECT_EQ(form.lvwClipboard.Count(), 2u);
-  form.txtMaxNumberClips.Text = "1e9";
+  form.txtMaxNumberClips.Text = "1000000000";
   for (std::size_t i = form.lvwClipboard.Count(); i < kDataFileFieldMax; ++i)
     form.lvwClipboard.Add().Caption = std::to_string(i);
   Copy("one more than fits");

@@ -22,8 +22,11 @@ TEST_F(FormTest, ControlsHoldTheirValuesAtCreation) {
   EXPECT_EQ(form.txtMaxNumberClips.Text, "");
   EXPECT_EQ(form.txtMaxLengthClips.Text, "");
   EXPECT_EQ(form.txtMaxNumberClips.MaxLength, 4);
-  EXPECT_FALSE(form.txtMaxLengthClips.AllowLetters || form.txtMaxLengthClips.AllowSymbols ||
-               form.txtMaxLengthClips.AllowBlanks);
+  for (const TLDEdit* field : {&form.txtMaxNumberClips, &form.txtMaxLengthClips}) {
+    EXPECT_FALSE(field->TextAlphaUpper || field->TextAlphaLower || field->TextSymbol);
+    EXPECT_TRUE(field->TextNumber);
+    EXPECT_EQ(field->TextCustom, "");
+  }
   EXPECT_FALSE(form.chkCopyAndPaste.Checked);
   EXPECT_FALSE(form.chkPlaySound.Checked);
   EXPECT_EQ(form.txtPlaySound.Text, "");

@@ -42,10 +42,10 @@ class PluginPersistenceTest : public ::testing::Test {
   }
   TSmartListView& list() { return AdvConfigForm->lvwClipboard; }
   /// The list a data file holds.
-  TSmartListView Loaded(const std::string& path) {
+  std::vector<Row> StoredRows(const std::string& path) {
     TSmartListView loaded(fs.sim.files, fs.sim.dialogs);
     loaded.LoadFromFile(path);
-    return loaded;
+    return RowsOf(loaded);
   }
   std::vector<std::string>& commands() { return HostRecorder::Commands(); }
   std::vector<SimDialogs::Box>& boxes() { return fs.sim.dialogs.shown; }
@@ -120,7 +120,7 @@ TEST_F(PluginPersistenceTest, AListThatCouldNotBeReadAtStartUpIsKeptAtShutdown) 
   Fill(list(), {{"second", {"d", "s"}, 0}, {"new this session", {"d", "s"}, 0}});
   PluginFunc_DoShutDown();
   const std::vector<Row> expected{stored[0], {"second", {"d", "s"}, 0}, {"new this session", {"d", "s"}, 0}};
-  EXPECT_EQ(RowsOf(Loaded(data)), expected) << "stored entries first, this session's after them";
+  EXPECT_EQ(StoredRows(data), expected) << "stored entries first, this session's after them";
 
   // Two more runs: the stored entries are still there, not only in a backup that goes.
   for (int run = 0; run < 2; ++run) {
@@ -128,7 +128,7 @@ TEST_F(PluginPersistenceTest, AListThatCouldNotBeReadAtStartUpIsKeptAtShutdown) 
     Init();
     PluginFunc_DoShutDown();
   }
-  EXPECT_EQ(RowsOf(Loaded(data)), expected);
+  EXPECT_EQ(StoredRows(data), expected);
 }
 
 TEST_F(PluginPersistenceTest, AFolderInPlaceOfTheDataFileIsReportedAsPluginStart) {

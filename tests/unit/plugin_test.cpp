@@ -198,7 +198,7 @@ TEST_F(PluginEntryTest, ConfigurationAfterShutdownCreatesAFreshWindowAndShowsItM
   PluginFunc_DoShutDown();
   bool shown_with_creation_values = false;
   sim.windowing.while_modal = [&](TAdvConfigForm& form) {
-    shown_with_creation_values = form.txtMaxNumberClips.Text.empty() && form.lvwClipboard.Empty() &&
+    shown_with_creation_values = form.txtMaxNumberClips.Text().empty() && form.lvwClipboard.Empty() &&
                                  form.cmdStart.Enabled && form.cmdStop.Enabled;
   };
   EXPECT_EQ(PluginFunc_DoAdvConfig(), 1);

@@ -99,7 +99,7 @@ TEST_F(SettingsTest, EveryKeyIsReadIntoItsControl) {
   EXPECT_TRUE(Load());
   EXPECT_TRUE(RecordingOnShown(*form));
   EXPECT_EQ(form->txtMaxNumberClips.Text, "12345") << "texts are stored as they stand";
-  EXPECT_EQ(form->txtMaxLengthClips.Text, "abc");
+  EXPECT_EQ(form->txtMaxLengthClips.Text, "1000") << "no digit in \"abc\": the default comes back";
   EXPECT_FALSE(form->chkCopyAndPaste.Checked);
   EXPECT_TRUE(form->chkPlaySound.Checked);
   EXPECT_EQ(form->txtPlaySound.Text, wave);

@@ -17,19 +17,19 @@ const Row kHello{"Hello", {"09/01/2009", "Unknown"}, 0};
 
 class DataFileTest : public ::testing::Test {
  protected:
-  /// The list as the window sets it up, over the faulty files (which do nothing unless told).
-  TSmartListView NewList() {
-    TSmartListView list(fs.files, fs.sim.dialogs);
-    list.Msg1 = "The file \"%s\" does not exist!";
-    list.Msg2 = "The file \"%s\" is not a valid QuibVault data file!";
-    return list;
-  }
+  /// A list as the window sets it up, over the faulty files (which do nothing unless told).
+  struct WindowList : TSmartListView {
+    explicit WindowList(FaultyDesktop& fs) : TSmartListView(fs.files, fs.sim.dialogs) {
+      Msg1 = "The file \"%s\" does not exist!";
+      Msg2 = "The file \"%s\" is not a valid QuibVault data file!";
+    }
+  };
   std::vector<SimDialogs::Box>& boxes() { return fs.sim.dialogs.shown; }
 
   FaultyDesktop fs;
   TempFolder folder;
   std::string path = folder.File("quibvault_data.dat");
-  TSmartListView list = NewList();
+  WindowList list{fs};
 };
 
 TEST(ClipList, AppendDeleteAndClearKeepTheOrder) {
@@ -75,7 +75,7 @@ TEST_F(DataFileTest, ExampleEntrySavesAsTheThirtyNineBytesAndLoadsBack) {
   list.SaveToFile(path);
   EXPECT_EQ(ReadFile(path), example);
 
-  TSmartListView loaded = NewList();
+  WindowList loaded{fs};
   loaded.LoadFromFile(path);
   EXPECT_EQ(RowsOf(loaded), std::vector<Row>{kHello});
   EXPECT_TRUE(boxes().empty());
@@ -98,7 +98,7 @@ TEST_P(DataFileRoundTripTest, SavesTheFormatAndLoadsEveryByteBack) {
   Fill(list, GetParam().rows);
   list.SaveToFile(path);
   EXPECT_EQ(ReadFile(path), EncodeDataFile(GetParam().rows));
-  TSmartListView loaded = NewList();
+  WindowList loaded{fs};
   loaded.LoadFromFile(path);
   EXPECT_EQ(RowsOf(loaded), GetParam().rows);
   EXPECT_TRUE(boxes().empty());
@@ -264,7 +264,7 @@ TEST_F(DataFileTest, TheMostEntriesAndSubItemsTheFieldsHoldStillSave) {
   Fill(list, {{"many", std::vector<std::string>(65535, "s")}});
   for (int i = 1; i < 65535; ++i) list.Add();
   list.SaveToFile(path);
-  TSmartListView loaded = NewList();
+  WindowList loaded{fs};
   loaded.LoadFromFile(path);
   ASSERT_EQ(loaded.Count(), 65535u);
   EXPECT_EQ(loaded.Item(0).SubItems.size(), 65535u);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "ui/AdvConfigFormUnit.h"
+
 namespace quib {
 
 bool SimProcesses::LoadLibraries() {
@@ -89,13 +91,16 @@ std::optional<std::string> SimDialogs::OpenFile(WindowId, const OpenFileRequest&
 void SimWindowing::ShowModal(TAdvConfigForm& form) {
   calls.push_back("ShowModal");
   visible_.insert(&form);
+  form.FormShow();
   if (while_modal) while_modal(form);
-  visible_.erase(&form);
+  // The user closes the window, unless while_modal already did.
+  if (IsVisible(form)) form.Close();
 }
 
 void SimWindowing::Show(TAdvConfigForm& form) {
   calls.push_back("Show");
   visible_.insert(&form);
+  form.FormShow();
 }
 
 void SimWindowing::Hide(TAdvConfigForm& form) {

@@ -122,7 +122,7 @@ class SimWindowing final : public Windowing {
 
   /// The form's own window as Handle gives it; none until a test sets one.
   WindowId form_window;
-  /// Runs while the window is shown modally; the window closes when it returns.
+  /// Runs while the window is shown modally; the user closes the window when it returns.
   std::function<void(TAdvConfigForm&)> while_modal;
   std::vector<std::string> calls;  ///< "ShowModal", "Show", "Hide", "Release"
 
