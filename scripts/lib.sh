@@ -19,6 +19,8 @@ quib_missing_packages() {
   command -v Xvfb >/dev/null || missing+=(xvfb)
   command -v xauth >/dev/null || missing+=(xauth)
   command -v xclip >/dev/null || missing+=(xclip)
+  # Wine's own "MS Sans Serif", Tahoma and Marlett: the window's font and caption buttons.
+  [ -f /usr/share/wine/fonts/ms_sans_serif.ttf ] || missing+=(fonts-wine)
   command -v clang++ >/dev/null || missing+=(clang)
   [ -n "$(find /usr/lib/llvm-*/lib/clang -name 'libclang_rt.fuzzer-x86_64.a' 2>/dev/null | head -n 1)" ] ||
     missing+=(libclang-rt-14-dev)
@@ -89,6 +91,14 @@ quib_ensure_wine_prefix() {
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # NOTE: this Wine does not look for its own fonts beside it, only in the prefix's font
+  # folder: without them "MS Sans Serif" falls back to a wider face and the window's
+  # labels no longer fit.
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts"
+  if [ -d /usr/share/wine/fonts ] && [ ! -f "$fonts/ms_sans_serif.ttf" ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/* "$fonts/"
+  fi
 }
 
 quib_cleanup() {
@@ -103,3 +113,10 @@ quib_setup_wine() {
 }
 
 quib_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Wine draws the windows' frames and captions itself: a bare Xvfb has no window manager.
+quib_wine_draws_frames() {
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1 || true
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+  wineserver -w
+}

@@ -188,7 +188,7 @@ void TSmartListView::SwapRows(TSmartListView& other) {
 }
 
 void TSmartListView::SetSelected(std::size_t index, bool selected) {
-  items_.at(index).Selected = selected;
+  items_.SetSelected(index, selected);
   if (ListRowsView* view = Shown()) view->RowSelected(index, selected);
 }
 

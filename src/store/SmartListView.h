@@ -56,6 +56,8 @@ class ClipRows {
     fingerprints_.push_back(kUnknown);
     return rows_.emplace_back();
   }
+  /// Selects or deselects a row; its text, and so its fingerprint, stay.
+  void SetSelected(std::size_t index, bool selected) { rows_[Checked(index) + head_].Selected = selected; }
   void erase(std::size_t index);
   void clear();
   void reserve(std::size_t count);
@@ -149,6 +151,8 @@ class TSmartListView : public TControl {
   std::optional<std::size_t> FirstSelected() const;
   std::size_t SelectedCount() const;
   void SetSelected(std::size_t index, bool selected);
+  /// Stores a selection the window already shows (the user's), without showing it again.
+  void TakeSelected(std::size_t index, bool selected) { items_.SetSelected(index, selected); }
 
   /// Writes the whole list to file_name in the data file format; with UseTempFile through
   /// file_name + ".tmp", rotated into place with the previous file kept as ".bak".

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -154,6 +155,21 @@ struct TMenuItem {
   unsigned ShortCut = 0;
   std::function<void()> OnClick;
 };
+
+/// The letter a caption's "&" marks for the Alt accelerator, lower-cased; 0 when none
+/// ("&&" shows one ampersand and marks nothing).
+constexpr char AcceleratorOf(std::string_view caption) {
+  for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != '&') continue;
+    const char next = caption[i + 1];
+    if (next == '&') {
+      ++i;
+      continue;
+    }
+    return next >= 'A' && next <= 'Z' ? static_cast<char>(next - 'A' + 'a') : next;
+  }
+  return 0;
+}
 
 namespace shortcut {
 inline constexpr unsigned kShift = 0x2000;

@@ -1,6 +1,8 @@
 // The filtered edit's rules: character classes by byte value, the typing and paste filters.
 #include "ui/LDEdit.h"
 
+#include <algorithm>
+
 namespace quib {
 namespace {
 

@@ -9,7 +9,9 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
   static quib::Win32Desktop desktop;
   if (reason == DLL_PROCESS_ATTACH) {
     static quib::Desktop services = desktop.desktop();
+    desktop.processes.DeferLoading(true);
     quib::OnProcessAttach(services);
+    desktop.processes.DeferLoading(false);
   } else if (reason == DLL_PROCESS_DETACH && reserved == nullptr) {
     // Unloaded by a host that never shut us down: nothing is saved, but the monitor's
     // window must leave the chain, or its next message would run code that is gone.

@@ -104,10 +104,37 @@ void Win32Shell::Open(const std::string& path) {
   ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void Win32Windowing::ShowModal(TAdvConfigForm&) {}
-void Win32Windowing::Show(TAdvConfigForm& form) { visible_.insert(&form); }
-void Win32Windowing::Hide(TAdvConfigForm& form) { visible_.erase(&form); }
-bool Win32Windowing::IsVisible(const TAdvConfigForm& form) const { return visible_.count(&form) != 0; }
-void Win32Windowing::Release(TAdvConfigForm& form) { visible_.erase(&form); }
+Win32Windowing::Win32Windowing() = default;
+Win32Windowing::~Win32Windowing() = default;
+
+Win32ConfigWindow& Win32Windowing::WindowOf(TAdvConfigForm& form) {
+  std::unique_ptr<Win32ConfigWindow>& window = windows_[&form];
+  if (!window) window = std::make_unique<Win32ConfigWindow>(form);
+  return *window;
+}
+
+Win32ConfigWindow* Win32Windowing::Existing(const TAdvConfigForm& form) const {
+  const auto found = windows_.find(&form);
+  return found == windows_.end() ? nullptr : found->second.get();
+}
+
+void Win32Windowing::ShowModal(TAdvConfigForm& form) { WindowOf(form).ShowModal(); }
+void Win32Windowing::Show(TAdvConfigForm& form) { WindowOf(form).Show(); }
+
+void Win32Windowing::Hide(TAdvConfigForm& form) {
+  if (Win32ConfigWindow* window = Existing(form)) window->Hide();
+}
+
+bool Win32Windowing::IsVisible(const TAdvConfigForm& form) const {
+  const Win32ConfigWindow* window = Existing(form);
+  return window && window->shown();
+}
+
+WindowId Win32Windowing::Handle(const TAdvConfigForm& form) const {
+  const Win32ConfigWindow* window = Existing(form);
+  return window ? FromHwnd(window->hwnd()) : WindowId{};
+}
+
+void Win32Windowing::Release(TAdvConfigForm& form) { windows_.erase(&form); }
 
 }  // namespace quib

@@ -1,10 +1,12 @@
 // The real desktop: each service translated to the Win32 calls behind it.
 #pragma once
 
-#include <set>
+#include <map>
+#include <memory>
 
 #include "platform/desktop.h"
 #include "platform/win32/Win32Clipboard.h"
+#include "platform/win32/Win32ConfigWindow.h"
 #include "platform/win32/Win32Files.h"
 #include "platform/win32/Win32Processes.h"
 
@@ -35,20 +37,23 @@ class Win32Shell final : public Shell {
   void Open(const std::string& path) override;
 };
 
-/// Stands in for the configuration window until it has real controls: it tracks whether
-/// the window would be shown.
+/// Gives each form a real window, made when it is first shown.
 class Win32Windowing final : public Windowing {
  public:
+  Win32Windowing();
+  ~Win32Windowing() override;
   void ShowModal(TAdvConfigForm& form) override;
   void Show(TAdvConfigForm& form) override;
   void Hide(TAdvConfigForm& form) override;
   bool IsVisible(const TAdvConfigForm& form) const override;
-  /// No window until the form has real controls.
-  WindowId Handle(const TAdvConfigForm&) const override { return WindowId{}; }
+  /// No window until the form is first shown.
+  WindowId Handle(const TAdvConfigForm& form) const override;
   void Release(TAdvConfigForm& form) override;
 
  private:
-  std::set<const TAdvConfigForm*> visible_;
+  Win32ConfigWindow& WindowOf(TAdvConfigForm& form);
+  Win32ConfigWindow* Existing(const TAdvConfigForm& form) const;
+  std::map<const TAdvConfigForm*, std::unique_ptr<Win32ConfigWindow>> windows_;
 };
 
 struct Win32Desktop {

@@ -138,12 +138,22 @@ Win32Processes::Win32Processes(Family family)
 
 bool Win32Processes::LoadLibraries() {
   FreeLibraries();  // a second load would otherwise leave the first one's count behind
+  if (defer_loading_) {
+    load_pending_ = true;
+    return true;
+  }
+  return LoadNow();
+}
+
+bool Win32Processes::LoadNow() {
+  load_pending_ = false;
   psapi_ = LoadLibraryA("PSAPI.DLL");
   vdmdbg_ = LoadLibraryA("VDMDBG.DLL");
   return psapi_ && vdmdbg_;
 }
 
 void Win32Processes::FreeLibraries() noexcept {
+  load_pending_ = false;
   if (!keep_libraries_loaded_) {
     if (vdmdbg_) FreeLibrary(static_cast<HMODULE>(vdmdbg_));
     if (psapi_) FreeLibrary(static_cast<HMODULE>(psapi_));
@@ -162,6 +172,7 @@ std::uint32_t Win32Processes::WindowProcessId(WindowId window) {
 
 ProcessFileName Win32Processes::GetProcessFileName(std::uint32_t process_id,
                                                    bool full_path_preferred) {
+  if (load_pending_) (void)LoadNow();
   char buffer[kBufferSize] = {};
   const bool found =
       process_status_

@@ -28,10 +28,16 @@ class Win32Processes final : public Processes {
   /// The loader is detaching the library: from now on FreeLibraries forgets the libraries
   /// instead of freeing them, which is unsafe inside the loader's notification.
   void KeepLibrariesLoaded() { keep_libraries_loaded_ = true; }
+  /// While set, LoadLibraries only notes the request and the first lookup loads them: the
+  /// loader's lock is held during the library attach, when the window asks for them.
+  void DeferLoading(bool defer) { defer_loading_ = defer; }
 
  private:
   bool process_status_;
   bool keep_libraries_loaded_ = false;
+  bool defer_loading_ = false;
+  bool load_pending_ = false;
+  bool LoadNow();
   // HMODULEs, reached by name only so that neither library is in our import table.
   void* psapi_ = nullptr;
   void* vdmdbg_ = nullptr;

@@ -1,0 +1,108 @@
+// qv_window_shot: shows the plugin's configuration window over a few recorded quibs for a
+// while, so that a screenshot can be taken of it, then closes it.
+//
+//   qv_window_shot PLUGIN_FOLDER SECONDS [maximized]
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using HostCallback = std::int32_t(__cdecl*)(std::int32_t, const char*, const char*);
+using DoInitFn = std::int32_t(__cdecl*)(const char*, std::int32_t, std::intptr_t, std::intptr_t, std::intptr_t,
+                                        HostCallback);
+using NoArgFn = std::int32_t(__cdecl*)();
+
+struct Entry {
+  const char* text;
+  const char* date;
+  const char* source;
+};
+
+const Entry kEntries[] = {
+    {"Meeting moved to Thursday 10:30, room 4B", "December 11, 2026 09:12 AM", "outlook.exe"},
+    {"https://example.org/docs/getting-started", "December 11, 2026 11:47 AM", "firefox.exe"},
+    {"git rebase -i HEAD~3", "December 12, 2026 08:05 AM", "WindowsTerminal.exe"},
+    {"Dear Ms. Alvarez, thank you for your quick reply.", "December 12, 2026 09:26 AM", "winword.exe"},
+    {"SELECT name, total FROM orders WHERE total > 100;", "December 12, 2026 10:02 AM", "notepad.exe"},
+};
+
+void U16(std::string& out, std::size_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+void Text(std::string& out, const std::string& text) {
+  U16(out, text.size());
+  out += text;
+}
+
+std::string DataFile() {
+  std::string bytes = "QLV";
+  U16(bytes, std::size(kEntries));
+  for (const Entry& entry : kEntries) {
+    U16(bytes, 2);
+    bytes.append(4, '\0');
+    Text(bytes, entry.text);
+    Text(bytes, entry.date);
+    Text(bytes, entry.source);
+  }
+  return bytes;
+}
+
+std::int32_t __cdecl IgnoreHostCommand(std::int32_t, const char*, const char*) { return 0; }
+
+struct Closer {
+  DWORD seconds;
+  bool maximized;
+};
+
+DWORD WINAPI CloseLater(void* parameter) {
+  const Closer closer = *static_cast<Closer*>(parameter);
+  HWND window = nullptr;
+  for (int i = 0; i < 100 && !window; ++i) {
+    Sleep(100);
+    window = FindWindowA(nullptr, "QuibVault Configuration");
+  }
+  if (!window) return 1;
+  if (closer.maximized) PostMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Sleep(closer.seconds * 1000);
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: qv_window_shot PLUGIN_FOLDER SECONDS [maximized]\n");
+    return 2;
+  }
+  std::string folder = argv[1];
+  if (folder.back() != '\\') folder += '\\';
+  const std::string data = DataFile();
+  if (FILE* file = std::fopen((folder + "quibvault_data.dat").c_str(), "wb")) {
+    std::fwrite(data.data(), 1, data.size(), file);
+    std::fclose(file);
+  }
+  const std::string dll = folder + "QuibVault.dll";
+  HMODULE plugin = LoadLibraryA(dll.c_str());
+  if (!plugin) {
+    std::fprintf(stderr, "cannot load %s\n", dll.c_str());
+    return 1;
+  }
+  auto init = reinterpret_cast<DoInitFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "_PluginFunc_DoInit")));
+  auto configure = reinterpret_cast<NoArgFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "_PluginFunc_DoAdvConfig")));
+  auto shut_down = reinterpret_cast<NoArgFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "_PluginFunc_DoShutDown")));
+  init(dll.c_str(), 1, 0, 0, 0, &IgnoreHostCommand);
+  Closer closer{static_cast<DWORD>(std::atoi(argv[2])), argc > 3 && std::string(argv[3]) == "maximized"};
+  CloseHandle(CreateThread(nullptr, 0, &CloseLater, &closer, 0, nullptr));
+  configure();
+  shut_down();
+  FreeLibrary(plugin);
+  return 0;
+}
