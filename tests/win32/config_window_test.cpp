@@ -1,0 +1,436 @@
+// The configuration window of the real DLL: its controls against the layout table, typing
+// and pasting into the number fields, the shortcuts and dialog navigation in both showings,
+// captures while it is open, and the anchors when it is maximised.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "Win32TestSupport.h"
+#include "ui/FormLayout.h"
+
+namespace quib::wintest {
+namespace {
+
+using SearchBeginsFn = std::int32_t(__cdecl*)(std::intptr_t, const char*, std::int32_t);
+using NoArgFn = std::int32_t(__cdecl*)();
+
+constexpr char kCaption[] = "QuibVault Configuration";
+constexpr int kFirstControlId = 100;
+
+std::string Settings(const char* max_number = "100") {
+  return std::string("[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n") +
+         "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=" + max_number +
+         "\r\nQuib.MaxLength=1000\r\nQuib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\n"
+         "Quib.Sound.WavFile=\r\nQuib.Date.Format=12\r\n";
+}
+
+StoredEntry Entry(const char* text) { return StoredEntry{text, 0, {"12/12/2026", "Unknown"}}; }
+
+HWND FindConfigWindow() {
+  HWND window = FindWindowA("QuibVaultConfiguration", kCaption);
+  return window && OwnerOf(window) == GetCurrentProcessId() ? window : nullptr;
+}
+
+std::string TextOf(HWND window) {
+  char text[512] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+RECT ClientRectOf(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+std::string RowText(HWND list, int row, int column = 0) {
+  char text[256] = {};
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+/// Presses a key in a control as the keyboard does: through this thread's message queue.
+void PressKey(HWND control, UINT key, bool shift = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  PostMessageA(control, WM_KEYDOWN, key, 1);
+  PostMessageA(control, WM_KEYUP, key, 0xC0000001);
+  PumpFor(150);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+}
+
+void Type(HWND edit, char c) { SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1); }
+
+std::string ClipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+      text = bytes;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
+/// Runs on its own thread while the plugin's modal call holds this one: waits for the
+/// window, then acts on it from outside as another program would.
+class Beside {
+ public:
+  explicit Beside(std::function<void(HWND)> act) : act_(std::move(act)), thread_([this] { Run(); }) {}
+  ~Beside() { thread_.join(); }
+  bool found() const { return found_; }
+
+ private:
+  void Run() {
+    HWND window = nullptr;
+    for (int i = 0; i < 100 && !(window && IsWindowVisible(window)); ++i) {
+      Sleep(50);
+      window = FindConfigWindow();
+    }
+    found_ = window != nullptr;
+    if (window) act_(window);
+  }
+  std::function<void(HWND)> act_;
+  std::atomic<bool> found_{false};
+  std::thread thread_;  // last: starts once everything it reads is in place
+};
+
+/// Answers the next message box with this caption with button, from its own thread.
+class BoxAnswer {
+ public:
+  BoxAnswer(const char* caption, int button)
+      : thread_([caption, button] {
+          for (int i = 0; i < 200; ++i) {
+            Sleep(25);
+            if (HWND box = FindWindowA("#32770", caption)) {
+              PostMessageA(box, WM_COMMAND, button, 0);
+              return;
+            }
+          }
+        }) {}
+  ~BoxAnswer() { thread_.join(); }
+
+ private:
+  std::thread thread_;
+};
+
+class ConfigWindowTest : public ::testing::Test {
+ protected:
+  void Start(const std::vector<StoredEntry>& entries = {}, const char* max_number = "100") {
+    folder.Write("QuibVault_settings.cfg", Settings(max_number));
+    folder.Write("quibvault_data.dat", DataFileBytes(entries));
+    plugin = std::make_unique<LoadedPlugin>(folder);
+    plugin->DoInit();
+  }
+  /// Shows the window without blocking, as the open-configuration command does.
+  HWND OpenFromTheHost() {
+    auto search = reinterpret_cast<SearchBeginsFn>(
+        reinterpret_cast<void*>(plugin->Entry("_PluginFunc_Inform_SearchBegins")));
+    search(0, "`p", 1);  // the host passes the text after the alias
+    PumpFor(100);
+    return FindConfigWindow();
+  }
+  std::int32_t ShowModally() {
+    auto configure = reinterpret_cast<NoArgFn>(reinterpret_cast<void*>(plugin->Entry("_PluginFunc_DoAdvConfig")));
+    return configure();
+  }
+  static HWND Control(HWND window, std::string_view name) {
+    const auto layout = FormLayout();
+    const ControlLayout* row = FindLayout(name);
+    return GetDlgItem(window, kFirstControlId + static_cast<int>(row - layout.data()));
+  }
+  void CopyFromAnotherProgram(const std::string& text) {
+    OtherProgram other(OtherProgram::Action::Copy, text);
+    ASSERT_TRUE(other.done()) << "the other program could not copy";
+    PumpFor(300);
+  }
+
+  PluginFolder folder;
+  std::unique_ptr<LoadedPlugin> plugin;
+};
+
+TEST_F(ConfigWindowTest, ControlsCarryTheClassesCaptionsAndPositionsOfTheLayout) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(TextOf(window), kCaption);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, 656);
+  EXPECT_EQ(client.bottom, 370);
+  EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & WS_THICKFRAME, 0) << "a fixed border";
+  EXPECT_NE(GetWindowLongA(window, GWL_STYLE) & WS_MAXIMIZEBOX, 0);
+
+  const auto class_of = [](ControlKind kind) -> std::string {
+    switch (kind) {
+      case ControlKind::ListView: return "SysListView32";
+      case ControlKind::Label: return "Static";
+      case ControlKind::FilteredEdit:
+      case ControlKind::Edit: return "Edit";
+      case ControlKind::ComboBox: return "ComboBox";
+      default: return "Button";
+    }
+  };
+  for (const ControlLayout& row : FormLayout()) {
+    SCOPED_TRACE(std::string(row.name));
+    const HWND control = Control(window, row.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ClassOf(control), class_of(row.kind));
+    const Bounds expected = ClientBounds(row, kDesignClientSize);
+    const RECT at = ClientRectOf(control);
+    EXPECT_EQ(at.left, expected.left);
+    EXPECT_EQ(at.top, expected.top);
+    if (row.bounds.width > 0) {
+      EXPECT_EQ(at.right - at.left, expected.width);
+    }
+    if (row.kind != ControlKind::ComboBox) {
+      EXPECT_EQ(at.bottom - at.top, expected.height);
+    }
+    if (row.kind == ControlKind::BitBtn) {
+      EXPECT_EQ(GetWindowLongA(control, GWL_STYLE) & BS_TYPEMASK, BS_OWNERDRAW);
+    }
+  }
+  const struct {
+    const char* name;
+    const char* caption;
+  } captions[] = {
+      {"grpRecordText", "Listing of your current quibs with additional information about them."},
+      {"grpOptions", "Main Configuration"},
+      {"cmdClearSelected", "Clear Selected (&Del)"},
+      {"cmdClearAll", "Clear &All (Shift+Del)"},
+      {"cmdStop", "&Stop Recording"},
+      {"lblMaxClips", "Max number (1-9999):"},
+      {"chkCopyAndPaste", "Copy && Paste to Last Active"},
+      {"lblDateFormat", "Record Date Format:"},
+      {"chkPlaySound", "Play sound on quib copy:"},
+      {"txtMaxNumberClips", "100"},
+  };
+  for (const auto& [name, caption] : captions) EXPECT_EQ(TextOf(Control(window, name)), caption) << name;
+  EXPECT_EQ(TextOf(Control(window, "lblDateExample")).empty(), false) << "the date preview ran";
+
+  // Recording is on: the stop button shows, the start button does not.
+  EXPECT_TRUE(IsWindowVisible(Control(window, "cmdStop")));
+  EXPECT_FALSE(IsWindowVisible(Control(window, "cmdStart")));
+
+  const HWND list = Control(window, "lvwClipboard");
+  const LONG list_style = GetWindowLongA(list, GWL_STYLE);
+  EXPECT_EQ(list_style & LVS_TYPEMASK, LVS_REPORT);
+  EXPECT_NE(list_style & LVS_OWNERDATA, 0);
+  EXPECT_NE(list_style & LVS_SHOWSELALWAYS, 0);
+  EXPECT_NE(list_style & LVS_NOSORTHEADER, 0);
+  EXPECT_EQ(list_style & LVS_EDITLABELS, 0);
+  const DWORD extended = static_cast<DWORD>(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0));
+  EXPECT_EQ(extended & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT), DWORD{LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT});
+  const struct {
+    const char* caption;
+    int width;
+    int format;
+  } columns[] = {{"Recorded Text", 330, LVCFMT_LEFT}, {"Last Recorded Date", 130, LVCFMT_CENTER},
+                 {"Last Recorded From", 140, LVCFMT_CENTER}};
+  for (int i = 0; i < 3; ++i) {
+    char text[64] = {};
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.pszText = text;
+    column.cchTextMax = sizeof text;
+    ASSERT_TRUE(SendMessageA(list, LVM_GETCOLUMNA, i, reinterpret_cast<LPARAM>(&column)));
+    EXPECT_STREQ(text, columns[i].caption);
+    EXPECT_EQ(column.cx, columns[i].width);
+    EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, columns[i].format);
+  }
+  // One tooltip window carries the hints.
+  HWND tooltip = nullptr;
+  while ((tooltip = FindWindowExA(nullptr, tooltip, TOOLTIPS_CLASSA, nullptr)))
+    if (GetWindow(tooltip, GW_OWNER) == window) break;
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_GE(SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 13);
+}
+
+TEST_F(ConfigWindowTest, NumberFieldsTakeDigitsOnlyAndATypedMaximumIsWhatTheNextCaptureApplies) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND field = Control(window, "txtMaxNumberClips");
+  SendMessageA(field, EM_SETSEL, 0, -1);
+  for (const char refused : {'a', 'Z', ' ', '-', '.'}) Type(field, refused);
+  EXPECT_EQ(TextOf(field), "100") << "letters, blanks and symbols change nothing";
+  Type(field, '7');
+  EXPECT_EQ(TextOf(field), "7");
+  Type(field, '\b');
+  Type(field, '2');
+  EXPECT_EQ(TextOf(field), "2");
+  for (const char* text : {"first", "second", "third"}) CopyFromAnotherProgram(text);
+  const HWND list = Control(window, "lvwClipboard");
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2) << "the typed maximum of 2 applied at once";
+  EXPECT_EQ(RowText(list, 0), "second");
+  EXPECT_EQ(RowText(list, 1), "third");
+}
+
+TEST_F(ConfigWindowTest, APasteInsertsTheDigitsAndLeavesTheClipboardAsItWas) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND field = Control(window, "txtMaxLengthClips");
+  SetWindowTextA(field, "");
+  SetClipboardText("12ab34");
+  PumpFor(100);
+  SendMessageA(field, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(field), "1234");
+  EXPECT_EQ(ClipboardText(), "12ab34");
+  SendMessageA(field, EM_SETSEL, 4, 4);
+  SendMessageA(field, WM_PASTE, 0, 0);
+  EXPECT_EQ(TextOf(field), "1234") << "a full field takes nothing more";
+  SetWindowTextA(field, "9x8");
+  EXPECT_EQ(TextOf(field), "98") << "text set from code is filtered too";
+}
+
+TEST_F(ConfigWindowTest, DelRemovesTheSelectedRowsAndTabFollowsTheTabOrder) {
+  std::vector<StoredEntry> entries;
+  for (const char* text : {"one", "two", "three", "four", "five"}) entries.push_back(Entry(text));
+  Start(entries);
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND list = Control(window, "lvwClipboard");
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 5);
+  EXPECT_EQ(RowText(list, 0), "one") << "the oldest row at the top";
+  LVITEMA selected{};
+  selected.stateMask = LVIS_SELECTED;
+  selected.state = LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
+  SendMessageA(list, LVM_SETITEMSTATE, 3, reinterpret_cast<LPARAM>(&selected));
+  SetFocus(list);
+  PressKey(list, VK_DELETE);
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  EXPECT_EQ(RowText(list, 0), "one");
+  EXPECT_EQ(RowText(list, 1), "three");
+  EXPECT_EQ(RowText(list, 2), "five");
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 0);
+
+  SetFocus(list);
+  PressKey(list, VK_TAB);
+  EXPECT_EQ(GetFocus(), Control(window, "cmdClearSelected"));
+  PressKey(GetFocus(), VK_TAB);
+  EXPECT_EQ(GetFocus(), Control(window, "cmdClearAll"));
+  PressKey(GetFocus(), VK_TAB);
+  EXPECT_EQ(GetFocus(), Control(window, "cmdStop")) << "the hidden start button is skipped";
+  PressKey(GetFocus(), VK_TAB);
+  EXPECT_EQ(GetFocus(), Control(window, "txtMaxNumberClips"));
+  PressKey(GetFocus(), VK_TAB, /*shift=*/true);
+  EXPECT_EQ(GetFocus(), Control(window, "cmdStop"));
+}
+
+TEST_F(ConfigWindowTest, StopRecordingShowsTheStartButtonAtOnce) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  {
+    BoxAnswer user("Stop Recording?", IDYES);
+    SendMessageA(Control(window, "cmdStop"), BM_CLICK, 0, 0);
+  }
+  PumpFor(100);
+  EXPECT_TRUE(IsWindowVisible(Control(window, "cmdStart")));
+  EXPECT_TRUE(IsWindowEnabled(Control(window, "cmdStart")));
+  EXPECT_FALSE(IsWindowVisible(Control(window, "cmdStop")));
+  EXPECT_EQ(GetFocus(), Control(window, "cmdStart"));
+  EXPECT_NE(folder.Read("QuibVault_settings.cfg").find("Quib.Vault.IsEnabled=1"), std::string::npos);
+}
+
+TEST_F(ConfigWindowTest, EscClosesTheWindowShownWithoutBlockingWritesTheSettingsAndShowsTheHost) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  SendMessageA(Control(window, "chkCopyAndPaste"), BM_CLICK, 0, 0);
+  DeleteFileA(folder.File("QuibVault_settings.cfg").c_str());
+  HostCommands().clear();
+  PressKey(Control(window, "txtPlaySound"), VK_ESCAPE);
+  EXPECT_FALSE(IsWindowVisible(window));
+  ASSERT_TRUE(folder.Exists("QuibVault_settings.cfg"));
+  EXPECT_NE(folder.Read("QuibVault_settings.cfg").find("Quib.Use.CopyAndPaste=1"), std::string::npos)
+      << "the tick the user gave is what the save read";
+  EXPECT_EQ(HostCommands(), "window.show|\n");
+}
+
+TEST_F(ConfigWindowTest, ShownModallyItRecordsCapturesAtOnceAndEscClosesIt) {
+  Start({Entry("older")});
+  DeleteFileA(folder.File("QuibVault_settings.cfg").c_str());
+  HWND parked = CreateWindowExA(0, "Static", "another window of the host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                200, 100, nullptr, nullptr, nullptr, nullptr);
+  std::atomic<LRESULT> rows_after_copy{0};
+  std::atomic<bool> parked_disabled{false};
+  std::string last_row;
+  {
+    Beside user([&](HWND window) {
+      parked_disabled = !IsWindowEnabled(parked);
+      {
+        OtherProgram other(OtherProgram::Action::Copy, "copied while open");
+        Sleep(300);
+      }
+      const HWND list = Control(window, "lvwClipboard");
+      rows_after_copy = SendMessageA(list, LVM_GETITEMCOUNT, 0, 0);
+      last_row = RowText(list, static_cast<int>(rows_after_copy) - 1);
+      PostMessageA(list, WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    EXPECT_EQ(ShowModally(), 1);
+    EXPECT_TRUE(user.found());
+  }
+  EXPECT_EQ(FindConfigWindow() ? IsWindowVisible(FindConfigWindow()) : FALSE, FALSE);
+  EXPECT_TRUE(parked_disabled) << "the thread's other windows wait while the window is modal";
+  EXPECT_TRUE(IsWindowEnabled(parked));
+  DestroyWindow(parked);
+  EXPECT_EQ(rows_after_copy, 2);
+  EXPECT_EQ(last_row, "copied while open");
+  EXPECT_TRUE(folder.Exists("QuibVault_settings.cfg"));
+  EXPECT_EQ(HostCommands().find("window.show"), std::string::npos) << "a modal showing gives no window back";
+}
+
+TEST_F(ConfigWindowTest, MaximisingFitsTheFirstColumnAndMovesTheAnchoredControls) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND list = Control(window, "lvwClipboard");
+  const HWND clear_all = Control(window, "cmdClearAll");
+  ShowWindow(window, SW_MAXIMIZE);
+  PumpFor(200);
+  RECT client{};
+  GetClientRect(window, &client);
+  ASSERT_GT(client.right, 656);
+  const int dx = client.right - 656, dy = client.bottom - 370;
+  const RECT list_at = ClientRectOf(list);
+  EXPECT_EQ(list_at.right - list_at.left, 620 + dx);
+  EXPECT_EQ(list_at.bottom - list_at.top, 188 + dy);
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 620 + dx - 130 - 140 - 20);
+  EXPECT_EQ(ClientRectOf(clear_all).left, 526 + dx);
+  EXPECT_EQ(ClientRectOf(clear_all).top, 221 + dy);
+  EXPECT_EQ(ClientRectOf(Control(window, "cmdStop")).left, 18) << "left and top anchored in a group that moved down";
+  EXPECT_EQ(ClientRectOf(Control(window, "cmdStop")).top, 276 + dy);
+
+  ShowWindow(window, SW_RESTORE);
+  PumpFor(200);
+  EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 330);
+  EXPECT_EQ(ClientRectOf(clear_all).left, 526);
+}
+
+}  // namespace
+}  // namespace quib::wintest
