@@ -405,6 +405,39 @@ TEST_F(ConfigWindowTest, ShownModallyItRecordsCapturesAtOnceAndEscClosesIt) {
   EXPECT_EQ(HostCommands().find("window.show"), std::string::npos) << "a modal showing gives no window back";
 }
 
+TEST_F(ConfigWindowTest, BrowsingPutsTheChosenWaveFileIntoItsFieldAndFocusesIt) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  folder.Write("chime.wav", "RIFF");
+  const std::string chosen = folder.File("chime.wav");
+  std::atomic<bool> answered{false};
+  std::thread user([&] {
+    for (int i = 0; i < 200 && !answered; ++i) {
+      Sleep(25);
+      const HWND dialog = FindWindowA("#32770", "Browsing for a wav file... - QuibVault");
+      if (!dialog) continue;
+      // The file name box: an edit, in a combo box, in an extended combo box.
+      HWND name = GetDlgItem(dialog, 0x47C);
+      for (const char* inner : {"ComboBox", "Edit"})
+        if (name && ClassOf(name) != "Edit") name = FindWindowExA(name, nullptr, inner, nullptr);
+      if (!name) {
+        PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);  // never leave the test waiting
+        break;
+      }
+      SendMessageA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+      PostMessageA(dialog, WM_COMMAND, IDOK, 0);
+      answered = true;
+    }
+  });
+  SendMessageA(Control(window, "cmdBrowse"), BM_CLICK, 0, 0);
+  user.join();
+  ASSERT_TRUE(answered) << "no open-file dialog with the window's title";
+  EXPECT_EQ(TextOf(Control(window, "txtPlaySound")), chosen);
+  EXPECT_EQ(GetFocus(), Control(window, "txtPlaySound"));
+  EXPECT_EQ(SendMessageA(Control(window, "chkPlaySound"), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+}
+
 TEST_F(ConfigWindowTest, MaximisingFitsTheFirstColumnAndMovesTheAnchoredControls) {
   Start();
   const HWND window = OpenFromTheHost();

@@ -54,7 +54,21 @@ std::optional<std::string> Win32Dialogs::OpenFile(WindowId owner, const OpenFile
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrInitialDir = request.initial_dir.empty() ? nullptr : request.initial_dir.c_str();
   dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
-  dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+  // The dialog wants the default extension without its dot.
+  const std::string extension =
+      request.default_ext.starts_with('.') ? request.default_ext.substr(1) : request.default_ext;
+  dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+  const struct {
+    unsigned option;
+    DWORD flag;
+  } flags[] = {{open_option::kHideReadOnly, OFN_HIDEREADONLY},
+               {open_option::kPathMustExist, OFN_PATHMUSTEXIST},
+               {open_option::kFileMustExist, OFN_FILEMUSTEXIST},
+               {open_option::kEnableSizing, OFN_ENABLESIZING},
+               {open_option::kDontAddToRecent, OFN_DONTADDTORECENT}};
+  dialog.Flags = OFN_EXPLORER;
+  for (const auto& [option, flag] : flags)
+    if (request.options & option) dialog.Flags |= flag;
   if (!GetOpenFileNameA(&dialog)) return std::nullopt;
   return std::string(file.data());
 }
