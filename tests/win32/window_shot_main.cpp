@@ -4,6 +4,8 @@
 //   qv_window_shot PLUGIN_FOLDER SECONDS [maximized]
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +72,13 @@ DWORD WINAPI CloseLater(void* parameter) {
   }
   if (!window) return 1;
   if (closer.maximized) PostMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  // One quib selected, as a user picking it would leave it.
+  if (HWND list = FindWindowExA(window, nullptr, "SysListView32", nullptr)) {
+    LVITEMA item{};
+    item.stateMask = LVIS_SELECTED;
+    item.state = LVIS_SELECTED;
+    SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
+  }
   Sleep(closer.seconds * 1000);
   PostMessageA(window, WM_CLOSE, 0, 0);
   return 0;
@@ -84,6 +93,15 @@ int main(int argc, char** argv) {
   }
   std::string folder = argv[1];
   if (folder.back() != '\\') folder += '\\';
+  const char settings[] =
+      "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n[Settings]\r\n"
+      "Quib.Vault.IsEnabled=0\r\nQuib.MaxNumber=500\r\nQuib.MaxLength=2000\r\n"
+      "Quib.Use.CopyAndPaste=1\r\nQuib.Sound.Play=0\r\n"
+      "Quib.Sound.WavFile=C:\\Users\\Public\\Sounds\\quib.wav\r\nQuib.Date.Format=0\r\n";
+  if (FILE* file = std::fopen((folder + "QuibVault_settings.cfg").c_str(), "wb")) {
+    std::fputs(settings, file);
+    std::fclose(file);
+  }
   const std::string data = DataFile();
   if (FILE* file = std::fopen((folder + "quibvault_data.dat").c_str(), "wb")) {
     std::fwrite(data.data(), 1, data.size(), file);
