@@ -286,6 +286,17 @@ TEST_F(ConfigWindowTest, NumberFieldsTakeDigitsOnlyAndATypedMaximumIsWhatTheNext
   ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2) << "the typed maximum of 2 applied at once";
   EXPECT_EQ(RowText(list, 0), "second");
   EXPECT_EQ(RowText(list, 1), "third");
+
+  // The oldest row goes at the next capture; the selection stays on the row it was on.
+  LVITEMA selected{};
+  selected.stateMask = LVIS_SELECTED;
+  selected.state = LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&selected));
+  CopyFromAnotherProgram("fourth");
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0);
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  EXPECT_EQ(RowText(list, 0), "third");
 }
 
 TEST_F(ConfigWindowTest, APasteInsertsTheDigitsAndLeavesTheClipboardAsItWas) {
