@@ -31,10 +31,15 @@ std::string Settings(const char* max_number = "100") {
 
 StoredEntry Entry(const char* text) { return StoredEntry{text, 0, {"12/12/2026", "Unknown"}}; }
 
-HWND FindConfigWindow() {
-  HWND window = FindWindowA("QuibVaultConfiguration", kCaption);
-  return window && OwnerOf(window) == GetCurrentProcessId() ? window : nullptr;
+/// This process's top-level window of the class and caption (another program may show one too).
+HWND FindOwnWindow(const char* window_class, const char* caption) {
+  HWND window = nullptr;
+  while ((window = FindWindowExA(nullptr, window, window_class, caption)))
+    if (OwnerOf(window) == GetCurrentProcessId()) return window;
+  return nullptr;
 }
+
+HWND FindConfigWindow() { return FindOwnWindow("QuibVaultConfiguration", kCaption); }
 
 std::string TextOf(HWND window) {
   char text[512] = {};
@@ -123,7 +128,7 @@ class BoxAnswer {
       : thread_([caption, button] {
           for (int i = 0; i < 200; ++i) {
             Sleep(25);
-            if (HWND box = FindWindowA("#32770", caption)) {
+            if (HWND box = FindOwnWindow("#32770", caption)) {
               PostMessageA(box, WM_COMMAND, button, 0);
               return;
             }
@@ -352,13 +357,15 @@ TEST_F(ConfigWindowTest, DelRemovesTheSelectedRowsAndTabFollowsTheTabOrder) {
   EXPECT_EQ(GetFocus(), Control(window, "cmdStop"));
 }
 
-TEST_F(ConfigWindowTest, StopRecordingShowsTheStartButtonAtOnce) {
+TEST_F(ConfigWindowTest, AltSStopsRecordingAndTheStartButtonShowsAtOnce) {
   Start();
   const HWND window = OpenFromTheHost();
   ASSERT_NE(window, nullptr);
   {
+    // Alt+S: the visible one of the two buttons that share the accelerator.
     BoxAnswer user("Stop Recording?", IDYES);
-    SendMessageA(Control(window, "cmdStop"), BM_CLICK, 0, 0);
+    PostMessageA(Control(window, "txtMaxNumberClips"), WM_SYSCHAR, 's', 1 << 29);
+    PumpFor(1000);
   }
   PumpFor(100);
   EXPECT_TRUE(IsWindowVisible(Control(window, "cmdStart")));
@@ -426,7 +433,7 @@ TEST_F(ConfigWindowTest, BrowsingPutsTheChosenWaveFileIntoItsFieldAndFocusesIt) 
   std::thread user([&] {
     for (int i = 0; i < 200 && !answered; ++i) {
       Sleep(25);
-      const HWND dialog = FindWindowA("#32770", "Browsing for a wav file... - QuibVault");
+      const HWND dialog = FindOwnWindow("#32770", "Browsing for a wav file... - QuibVault");
       if (!dialog) continue;
       // The file name box: an edit, in a combo box, in an extended combo box.
       HWND name = GetDlgItem(dialog, 0x47C);
