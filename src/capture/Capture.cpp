@@ -68,6 +68,8 @@ void Record(TAdvConfigForm& form) {
   if (text == form.LastRecordedText) return;
   if (!list.Empty() && std::as_const(list).Item(list.Count() - 1).Caption == text) return;
 
+  // The window hears of the rows once, when the entry is in and the list trimmed.
+  RowsUpdate update(list);
   // 11-13: the text moves to the newest end, replacing the oldest equal entry.
   form.LastRecordedText = text;
   if (const auto older = list.IndexOfText(text)) list.Delete(*older);

@@ -45,6 +45,7 @@ void LaunchResult(TAdvConfigForm& form, const HostLink& host, ResultState& resul
   // Set when the entry has left its row and only capture is left to bring it back.
   bool awaiting_capture = false;
   if (!NewestIs(list, text)) {
+    RowsUpdate update(list);
     if (form.cmdStart.Enabled) {
       // Added before the old row goes, so that a failed addition loses nothing.
       AddClipEntry(form, text);

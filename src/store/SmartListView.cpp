@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "store/FileRotation.h"
 
@@ -101,7 +102,10 @@ class DataReader {
       pos_ += piece;
       left -= piece;
     }
-    if (const auto nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+    if (const auto nul = text.find('\0'); nul != std::string::npos) {
+      text.resize(nul);
+      ++cut_texts_;
+    }
     // A text read in two pieces may have grown to twice its first piece.
     if (straddled && text.capacity() > text.size() + text.size() / 8) text.shrink_to_fit();
     return true;
@@ -118,10 +122,15 @@ class DataReader {
     }
     return true;
   }
+  /// Bytes taken from the file so far.
+  std::int64_t Offset() const { return consumed_ + static_cast<std::int64_t>(pos_); }
+  /// Texts cut at a NUL so far.
+  std::size_t CutTexts() const { return cut_texts_; }
 
  private:
   bool Fill() {
     if (at_end_) return false;
+    consumed_ += static_cast<std::int64_t>(end_);
     end_ = file_.Read(buffer_.get(), kBufferSize);
     pos_ = 0;
     at_end_ = end_ < kBufferSize;  // a short read happens only at the end of the file
@@ -133,6 +142,8 @@ class DataReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;
+  std::int64_t consumed_ = 0;  // bytes of the buffers before the current one
+  std::size_t cut_texts_ = 0;
 };
 
 /// Refuses, before any file is touched, a list whose counts or lengths the 16-bit fields
@@ -163,12 +174,50 @@ std::string FormatWithFileName(const std::string& format, const std::string& fil
   return text;
 }
 
+/// Reads an existing data file: the rows go to rows, when given, and what the reading met to
+/// the report. A file that ends early keeps every whole row; the partial one is dropped.
+DataFileReport ReadRows(Files& files, const std::string& file_name, std::vector<TListItem>* rows) {
+  DataFileReport report;
+  report.exists = true;
+  // The size only bounds the reservation: every row takes at least kMinRowSize bytes.
+  const std::int64_t size = files.FileSize(file_name);
+  report.size = size;
+  std::unique_ptr<InputFile> file = files.OpenRead(file_name);
+  DataReader reader(*file);
+  char magic[sizeof kMagic];
+  std::uint16_t row_count = 0;
+  report.valid = reader.Exact(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0 &&
+                 reader.U16(row_count);
+  if (!report.valid) return report;
+  report.claimed_rows = row_count;
+  report.rows_end = reader.Offset();
+  if (rows && size > kDataFileHeaderSize)
+    rows->reserve(static_cast<std::size_t>(
+        std::min<std::int64_t>(row_count, (size - kDataFileHeaderSize) / kMinRowSize)));
+  for (std::size_t row = 0; row < row_count; ++row) {
+    TListItem item;
+    std::uint16_t sub_item_count = 0;
+    if (!reader.U16(sub_item_count) || !reader.I32(item.ImageIndex) || !reader.Text(item.Caption))
+      break;
+    // Two sub-items is what every entry has; more grow as they arrive.
+    item.SubItems.reserve(std::min<std::size_t>(sub_item_count, 2));
+    bool whole = true;
+    for (std::size_t i = 0; whole && i < sub_item_count; ++i) whole = reader.Text(item.SubItems.emplace_back());
+    if (!whole) break;
+    ++report.kept_rows;
+    report.rows_end = reader.Offset();
+    report.cut_texts = reader.CutTexts();
+    if (rows) rows->push_back(std::move(item));
+  }
+  return report;
+}
+
 }  // namespace
 
 TListItem& TSmartListView::Add() {
   TListItem& item = items_.emplace_back();
   // The window draws the row's texts when it paints, after the caller has filled them in.
-  if (ListRowsView* view = Shown()) view->RowsAppended();
+  if (ListRowsView* view = Shown(Pending::kAppended)) view->RowsAppended();
   return item;
 }
 
@@ -178,7 +227,11 @@ void TSmartListView::SetColumnWidth(std::size_t column, int width) {
 }
 
 void TSmartListView::EndUpdate() {
-  if (updating_ > 0 && --updating_ == 0) RowsReset();
+  if (updating_ == 0 || --updating_ > 0) return;
+  const Pending owed = std::exchange(pending_, Pending::kNothing);
+  if (!rows_view) return;
+  if (owed == Pending::kAppended) rows_view->RowsAppended();
+  if (owed == Pending::kReset) rows_view->RowsReset();
 }
 
 void TSmartListView::SwapRows(TSmartListView& other) {
@@ -189,7 +242,7 @@ void TSmartListView::SwapRows(TSmartListView& other) {
 
 void TSmartListView::SetSelected(std::size_t index, bool selected) {
   items_.SetSelected(index, selected);
-  if (ListRowsView* view = Shown()) view->RowSelected(index, selected);
+  if (ListRowsView* view = Shown(Pending::kReset)) view->RowSelected(index, selected);
 }
 
 void ClipRows::erase(std::size_t index) {
@@ -281,7 +334,7 @@ std::optional<std::size_t> ClipRows::Find(const std::string& text) {
 
 void TSmartListView::Delete(std::size_t index) {
   items_.erase(index);
-  if (ListRowsView* view = Shown()) view->RowDeleted(index);
+  if (ListRowsView* view = Shown(Pending::kReset)) view->RowDeleted(index);
 }
 
 void TSmartListView::Clear() {
@@ -354,37 +407,7 @@ void TSmartListView::LoadFromFile(const std::string& file_name) {
     return;
   }
   std::vector<TListItem> rows;
-  bool valid = false;
-  {
-    // The size only bounds the reservation: every row takes at least kMinRowSize bytes.
-    const std::int64_t size = files.FileSize(file_name);
-    std::unique_ptr<InputFile> file = files.OpenRead(file_name);
-    DataReader reader(*file);
-    char magic[sizeof kMagic];
-    std::uint16_t row_count = 0;
-    valid = reader.Exact(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0 &&
-            reader.U16(row_count);
-    if (valid) {
-      if (size > kDataFileHeaderSize)
-        rows.reserve(static_cast<std::size_t>(
-            std::min<std::int64_t>(row_count, (size - kDataFileHeaderSize) / kMinRowSize)));
-      // A file that ends early keeps every whole row; the partial one is dropped.
-      for (std::size_t row = 0; row < row_count; ++row) {
-        TListItem item;
-        std::uint16_t sub_item_count = 0;
-        if (!reader.U16(sub_item_count) || !reader.I32(item.ImageIndex) || !reader.Text(item.Caption))
-          break;
-        // Two sub-items is what every entry has; more grow as they arrive.
-        item.SubItems.reserve(std::min<std::size_t>(sub_item_count, 2));
-        bool whole = true;
-        for (std::size_t i = 0; whole && i < sub_item_count; ++i)
-          whole = reader.Text(item.SubItems.emplace_back());
-        if (!whole) break;
-        rows.push_back(std::move(item));
-      }
-    }
-  }
-  if (!valid) {
+  if (!ReadRows(files, file_name, &rows).valid) {
     ShowError(Msg2, bare_name);
     return;
   }
@@ -396,6 +419,11 @@ void TSmartListView::ShowError(const std::string& format, const std::string& fil
   if (!dialogs_) throw std::logic_error("The clip list has no dialog service");
   dialogs_->ShowMessage(OwnerWindow, FormatWithFileName(format, file_name), "Error!",
                         box::kIconError | box::kOk);
+}
+
+DataFileReport ReadDataFile(Files& files, const std::string& file_name, std::vector<TListItem>* rows) {
+  if (!files.FileExists(file_name)) return DataFileReport{};
+  return ReadRows(files, file_name, rows);
 }
 
 bool SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path) {

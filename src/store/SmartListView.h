@@ -30,6 +30,37 @@ inline constexpr std::size_t kDataFileFieldMax = 0xFFFF;
 /// Size of a data file holding no rows: the magic and the row count.
 inline constexpr std::int64_t kDataFileHeaderSize = 5;
 
+/// The messages the configuration window's list shows for a missing and for an invalid data
+/// file; "%s" stands for the file's name.
+inline constexpr const char* kDataFileMissingMessage = "The file \"%s\" does not exist!";
+inline constexpr const char* kDataFileInvalidMessage =
+    "The file \"%s\" is not a valid QuibVault data file!";
+
+/// What a load makes of a data file, and where its reading stopped.
+struct DataFileReport {
+  bool exists = false;
+  /// The magic and the row count are there, so a load takes the file, perhaps short of rows.
+  bool valid = false;
+  std::int64_t size = 0;
+  /// The row count in the header.
+  std::size_t claimed_rows = 0;
+  /// The whole rows a load keeps; a partial row after them is dropped.
+  std::size_t kept_rows = 0;
+  /// The byte offset just after the last whole row (after the header when none is whole).
+  std::int64_t rows_end = 0;
+  /// Texts and sub-items that hold a NUL, which a load cuts them at.
+  std::size_t cut_texts = 0;
+
+  /// Whether a load keeps every byte of the file as it is.
+  bool Whole() const { return valid && kept_rows == claimed_rows && rows_end == size && cut_texts == 0; }
+};
+
+/// Reads a data file as TSmartListView::LoadFromFile does, without showing a message; rows,
+/// when given, receives the rows a load would keep, in the file's order. Throws
+/// PlatformError when the file exists but cannot be read.
+DataFileReport ReadDataFile(Files& files, const std::string& file_name,
+                            std::vector<TListItem>* rows = nullptr);
+
 /// A save refused because the list does not fit the data file's 16-bit fields.
 class DataFileLimitError : public std::runtime_error {
  public:
@@ -116,8 +147,8 @@ class TSmartListView : public TControl {
   int ColumnWidth(std::size_t column) const { return Columns.at(column).Width(); }
   /// Sets a column's width, raised to its minimum, and shows it.
   void SetColumnWidth(std::size_t column, int width);
-  /// Holds back what the window hears of row changes until EndUpdate, which shows the rows
-  /// anew once: for many changes in a row.
+  /// Holds back what the window hears of row changes until EndUpdate, which tells it once:
+  /// of rows appended when that is all that happened, else that the rows are new.
   void BeginUpdate() { ++updating_; }
   void EndUpdate();
   /// Takes the selection the user made in the window into the rows.
@@ -171,16 +202,36 @@ class TSmartListView : public TControl {
   void WriteTo(const std::string& target) const;
   void ShowError(const std::string& format, const std::string& file_name) const;
 
-  /// The view to tell of a row change now; null while none is bound or during an update.
-  ListRowsView* Shown() const { return updating_ == 0 ? rows_view : nullptr; }
-  void RowsReset() const {
-    if (ListRowsView* view = Shown()) view->RowsReset();
+  /// What an update has held back from the view.
+  enum class Pending { kNothing, kAppended, kReset };
+  /// The view to tell of a row change now; null while none is bound or during an update,
+  /// which then notes what it owes the view.
+  ListRowsView* Shown(Pending change) {
+    if (updating_ == 0) return rows_view;
+    if (change > pending_) pending_ = change;
+    return nullptr;
+  }
+  void RowsReset() {
+    if (ListRowsView* view = Shown(Pending::kReset)) view->RowsReset();
   }
 
   ClipRows items_;
   int updating_ = 0;
+  Pending pending_ = Pending::kNothing;
   Files* files_ = nullptr;
   Dialogs* dialogs_ = nullptr;
+};
+
+/// Holds back what the window hears of the list's rows for a scope, then tells it once.
+class RowsUpdate {
+ public:
+  explicit RowsUpdate(TSmartListView& list) : list_(list) { list_.BeginUpdate(); }
+  ~RowsUpdate() { list_.EndUpdate(); }
+  RowsUpdate(const RowsUpdate&) = delete;
+  RowsUpdate& operator=(const RowsUpdate&) = delete;
+
+ private:
+  TSmartListView& list_;
 };
 
 /// The shutdown save: writes the list to data_file_path + ".tmp", then replaces the data

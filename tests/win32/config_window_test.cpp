@@ -390,6 +390,25 @@ TEST_F(ConfigWindowTest, EscClosesTheWindowShownWithoutBlockingWritesTheSettings
   EXPECT_EQ(HostCommands(), "window.show|\n");
 }
 
+TEST_F(ConfigWindowTest, RowsRecordedWhileTheWindowWasHiddenShowWhenItOpensAgain) {
+  Start({Entry("older")});
+  HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND list = Control(window, "lvwClipboard");
+  LVITEMA selected{};
+  selected.stateMask = LVIS_SELECTED;
+  selected.state = LVIS_SELECTED;
+  SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&selected));
+  PressKey(list, VK_ESCAPE);
+  ASSERT_FALSE(IsWindowVisible(window));
+  CopyFromAnotherProgram("copied while hidden");
+  ASSERT_EQ(OpenFromTheHost(), window) << "the same window, shown again";
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 2);
+  EXPECT_EQ(RowText(list, 1), "copied while hidden");
+  EXPECT_EQ(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 0)
+      << "the selection is kept";
+}
+
 TEST_F(ConfigWindowTest, ShownModallyItRecordsCapturesAtOnceAndEscClosesIt) {
   Start({Entry("older")});
   DeleteFileA(folder.File("QuibVault_settings.cfg").c_str());

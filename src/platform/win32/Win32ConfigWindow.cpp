@@ -121,7 +121,7 @@ Win32ConfigWindow::Win32ConfigWindow(TAdvConfigForm& form) : form_(form) {
   SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
   CreateControls();
   form_.lvwClipboard.rows_view = this;
-  RowsReset();
+  rows_stale_ = true;  // shown with the window
 }
 
 Win32ConfigWindow::~Win32ConfigWindow() {
@@ -324,6 +324,7 @@ void Win32ConfigWindow::SetShown(bool shown) {
 
 void Win32ConfigWindow::Show() {
   if (!shown_) SetShown(true);
+  if (rows_stale_) RowsReset();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   if (!GetFocus() || !IsChild(hwnd_, GetFocus())) {
@@ -442,14 +443,24 @@ void Win32ConfigWindow::Focus(TControl& control) {
 
 // ---- rows ----
 
+// NOTE: while the window is hidden the list hears nothing: Wine's list view does real work
+// for every change of a list nobody sees. The rows are shown anew when the window is.
+
 void Win32ConfigWindow::RowsAppended() {
+  if (!shown_) {
+    rows_stale_ = true;
+    return;
+  }
   const HWND list = Find(form_.lvwClipboard)->hwnd;
+  // The list repaints the new rows, where they are in view; the others did not change.
   SendMessageA(list, LVM_SETITEMCOUNT, form_.lvwClipboard.Count(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
-  // Appended rows change no earlier row; only the new ones are drawn.
-  InvalidateRect(list, nullptr, FALSE);
 }
 
 void Win32ConfigWindow::RowDeleted(std::size_t index) {
+  if (!shown_) {
+    rows_stale_ = true;
+    return;
+  }
   const HWND list = Find(form_.lvwClipboard)->hwnd;
   const bool was_showing = showing_state_;
   showing_state_ = true;
@@ -458,33 +469,53 @@ void Win32ConfigWindow::RowDeleted(std::size_t index) {
   showing_state_ = was_showing;
   if (static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) != form_.lvwClipboard.Count())
     RowsReset();
-  else
-    InvalidateRect(list, nullptr, FALSE);
 }
 
 void Win32ConfigWindow::RowsReset() {
+  if (!shown_) {
+    rows_stale_ = true;
+    return;
+  }
+  rows_stale_ = false;
   const HWND list = Find(form_.lvwClipboard)->hwnd;
   const bool was_showing = showing_state_;
   showing_state_ = true;
-  SendMessageA(list, LVM_SETITEMCOUNT, form_.lvwClipboard.Count(), LVSICF_NOSCROLL);
+  const auto shown_count = static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  const std::size_t count = form_.lvwClipboard.Count();
+  if (shown_count != count) SendMessageA(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
   ShowSelection();
   showing_state_ = was_showing;
-  InvalidateRect(list, nullptr, TRUE);
+  // Rows that went leave space to erase; otherwise every row in view paints itself.
+  InvalidateRect(list, nullptr, shown_count > count);
 }
 
 void Win32ConfigWindow::ShowSelection() {
+  // Only the rows whose selection differs are touched: a list selects and deselects one
+  // row at a time, and all of them at once costs a step for every row.
   const HWND list = Find(form_.lvwClipboard)->hwnd;
+  const TSmartListView& rows = form_.lvwClipboard;
   LVITEMA item{};
   item.stateMask = LVIS_SELECTED;
+  std::vector<int> shown;
+  // NOTE: finding the next selected row walks every row in Wine's list; the count is kept.
+  if (SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) > 0)
+    for (int i = -1; (i = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;)
+      shown.push_back(i);
   item.state = 0;
-  SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&item));
-  const TSmartListView& rows = form_.lvwClipboard;
+  for (const int i : shown)
+    if (static_cast<std::size_t>(i) >= rows.Count() || !rows.Item(static_cast<std::size_t>(i)).Selected)
+      SendMessageA(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
   item.state = LVIS_SELECTED;
   for (std::size_t i = 0; i < rows.Count(); ++i)
-    if (rows.Item(i).Selected) SendMessageA(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
+    if (rows.Item(i).Selected && !std::binary_search(shown.begin(), shown.end(), static_cast<int>(i)))
+      SendMessageA(list, LVM_SETITEMSTATE, i, reinterpret_cast<LPARAM>(&item));
 }
 
 void Win32ConfigWindow::RowSelected(std::size_t index, bool selected) {
+  if (!shown_) {
+    rows_stale_ = true;
+    return;
+  }
   const bool was_showing = showing_state_;
   showing_state_ = true;
   LVITEMA item{};
@@ -500,9 +531,12 @@ void Win32ConfigWindow::ColumnResized(std::size_t column) {
 }
 
 void Win32ConfigWindow::PullSelection() {
+  // A list that has not shown the rows' latest state has no selection of the user's to give.
+  if (!shown_ || rows_stale_) return;
   const HWND list = Find(form_.lvwClipboard)->hwnd;
   TSmartListView& rows = form_.lvwClipboard;
   for (std::size_t i = 0; i < rows.Count(); ++i) rows.TakeSelected(i, false);
+  if (SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return;
   for (int i = -1; (i = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;)
     if (static_cast<std::size_t>(i) < rows.Count()) rows.TakeSelected(static_cast<std::size_t>(i), true);
 }

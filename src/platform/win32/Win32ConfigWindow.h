@@ -90,6 +90,8 @@ class Win32ConfigWindow final : public ControlView, public ListRowsView {
   bool modal_ = false;
   /// Set while the window shows a state value, so that the control's echo is not taken back.
   bool showing_state_ = false;
+  /// Set while the list control has not heard of the latest row changes.
+  bool rows_stale_ = true;
   std::vector<HWND> disabled_by_modal_;
   HWND last_focus_ = nullptr;
 };
