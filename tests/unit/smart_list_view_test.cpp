@@ -1,5 +1,6 @@
 // The clip list model and its data file: the byte format, invalid and truncated files, the
 // 16-bit limits, read and write failures, and the shutdown save with its backup.
+#include <functional>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -409,6 +410,63 @@ TEST_F(ShutdownSaveTest, WithUseTempFileATmpFileBelowFiveBytesIsDeletedAndNothin
   EXPECT_EQ(ReadFile(path), EncodeDataFile(old));
   EXPECT_EQ(ReadFile(bak), EncodeDataFile(older));
   EXPECT_EQ(ReadFile(tmp), "<missing>");
+}
+
+}  // namespace
+}  // namespace quib::test
+
+namespace quib::test {
+namespace {
+
+/// A window's side of the list that writes down what it heard.
+struct HeardRows : ListRowsView {
+  std::vector<std::string> heard;
+  void RowsAppended() override { heard.push_back("appended"); }
+  void RowDeleted(std::size_t index) override { heard.push_back("deleted " + std::to_string(index)); }
+  void RowsReset() override { heard.push_back("reset"); }
+  void RowSelected(std::size_t index, bool on) override {
+    heard.push_back((on ? "selected " : "deselected ") + std::to_string(index));
+  }
+  void ColumnResized(std::size_t column) override { heard.push_back("column " + std::to_string(column)); }
+  void PullSelection() override { heard.push_back("pull"); }
+};
+
+TEST(ClipListView, EachChangeIsHeardAsItHappens) {
+  TSmartListView list;
+  HeardRows view;
+  list.rows_view = &view;
+  list.Add().Caption = "a";
+  list.Add().Caption = "b";
+  list.SetSelected(1, true);
+  list.Delete(0);
+  list.Clear();
+  EXPECT_EQ(view.heard, (std::vector<std::string>{"appended", "appended", "selected 1", "deleted 0", "reset"}));
+}
+
+TEST(ClipListView, AnUpdateIsHeardOnceAtItsEnd) {
+  const struct {
+    const char* name;
+    std::function<void(TSmartListView&)> change;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"appends only", [](TSmartListView& l) { l.Add(); l.Add(); }, {"appended"}},
+      {"append and trim", [](TSmartListView& l) { l.Add(); l.Delete(0); }, {"reset"}},
+      {"selection", [](TSmartListView& l) { l.SetSelected(0, true); }, {"reset"}},
+      {"nothing", [](TSmartListView&) {}, {}},
+      {"nested", [](TSmartListView& l) { RowsUpdate inner(l); l.Add(); }, {"appended"}},
+  };
+  for (const auto& c : cases) {
+    TSmartListView list;
+    list.Add().Caption = "first";
+    HeardRows view;
+    list.rows_view = &view;
+    {
+      RowsUpdate update(list);
+      c.change(list);
+      EXPECT_TRUE(view.heard.empty()) << c.name << ": nothing is heard during the update";
+    }
+    EXPECT_EQ(view.heard, c.heard) << c.name;
+  }
 }
 
 }  // namespace
