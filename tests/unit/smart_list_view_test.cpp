@@ -1,8 +1,8 @@
 // The clip list model and its data file: the byte format, invalid and truncated files, the
 // 16-bit limits, read and write failures, and the shutdown save with its backup.
-#include <functional>
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
