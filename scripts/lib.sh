@@ -13,12 +13,16 @@ quib_missing_packages() {
   command -v make >/dev/null || missing+=(make)
   command -v g++ >/dev/null || missing+=(g++)
   [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+  # qvtool's JSON library and command-line parser, header-only on both targets.
+  [ -f /usr/include/nlohmann/json.hpp ] || missing+=(nlohmann-json3-dev)
+  [ -f /usr/include/CLI/CLI.hpp ] || missing+=(libcli11-dev)
   command -v i686-w64-mingw32-g++-posix >/dev/null || missing+=(g++-mingw-w64-i686)
   command -v wine >/dev/null || missing+=(wine)
   dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'ok installed' || missing+=(wine32:i386)
   command -v Xvfb >/dev/null || missing+=(xvfb)
   command -v xauth >/dev/null || missing+=(xauth)
   command -v xclip >/dev/null || missing+=(xclip)
+  command -v python3 >/dev/null || missing+=(python3)
   # Wine's own "MS Sans Serif", Tahoma and Marlett: the window's font and caption buttons.
   [ -f /usr/share/wine/fonts/ms_sans_serif.ttf ] || missing+=(fonts-wine)
   command -v clang++ >/dev/null || missing+=(clang)

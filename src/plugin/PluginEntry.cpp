@@ -19,7 +19,7 @@ struct KeyAnswer {
 
 constexpr KeyAnswer kDescriptiveValues[] = {
     {"displayname", "QuibVault"},
-    {"versionstring", "0.5.0.7"},
+    {"versionstring", QUIB_VERSION},
     {"releasedatestring", "Sept 25th, 2009"},
     {"author", kAuthorName},
     {"updateurl", ""},

@@ -69,7 +69,7 @@ void EndSearch(const HostLink& host, ResultState& results) {
 std::string InformationPageText(const TAdvConfigForm& form) {
   constexpr const char* kEnd = "\r\n";
   std::string page;
-  page += "QuibVault - 0.5.0.7 (Sept 25th, 2009) by ";
+  page += "QuibVault - " QUIB_VERSION " (Sept 25th, 2009) by ";
   page += kAuthorName;
   page += kEnd;
   page += kEnd;

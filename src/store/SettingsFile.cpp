@@ -105,7 +105,7 @@ bool SaveSettings(TAdvConfigForm& form, const std::string& plugin_folder) {
 
 bool WriteSettingsValues(TAdvConfigForm& form, TIniFile& ini) {
   ini.WriteString(kInformation, "File Identification", kIdentification);
-  ini.WriteString(kInformation, "Version", "0.5.0.7");
+  ini.WriteString(kInformation, "Version", QUIB_VERSION);
   ini.WriteBool(kSettings, "Quib.Vault.IsEnabled", form.cmdStart.Enabled);
   ini.WriteString(kSettings, "Quib.MaxNumber", form.txtMaxNumberClips.Text());
   ini.WriteString(kSettings, "Quib.MaxLength", form.txtMaxLengthClips.Text());

@@ -7,10 +7,13 @@
 //   qv_test_viewer private NAME TEXT  the same, marked as not for the clipboard history;
 //   qv_test_viewer ignore NAME TEXT   the same, marked for clipboard viewers to ignore;
 //   qv_test_viewer public NAME TEXT   the same, marked as allowed in the clipboard history;
-//   qv_test_viewer hold NAME       holds the clipboard open, then signals NAME.ready.
+//   qv_test_viewer hold NAME       holds the clipboard open, then signals NAME.ready;
+//   qv_test_viewer edit-text CLASS prints the text of the edit field in the top-level
+//                                  window of CLASS (Wine's notepad: "Notepad").
 // Each keeps pumping messages until NAME.quit is signalled (a clipboard owner must).
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -87,6 +90,15 @@ int OtherProgram(const std::string& action, const std::string& name, const std::
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string first = argv[1];
+  if (first == "edit-text" && argc == 3) {
+    HWND window = FindWindowA(argv[2], nullptr);
+    HWND edit = window ? FindWindowExA(window, nullptr, "Edit", nullptr) : nullptr;
+    if (!edit) return 5;
+    char text[4096] = {};
+    SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    std::fputs(text, stdout);
+    return 0;
+  }
   if ((first == "copy" || first == "secret" || first == "private" || first == "ignore" ||
        first == "public" || first == "hold") &&
       argc >= 3) {
