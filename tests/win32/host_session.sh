@@ -2,7 +2,8 @@
 # A scripted session of the reference host from a fresh plugin folder: copies from another
 # Win32 program and from X with Wine's notepad in the foreground, searching, narrowing,
 # launching with the paste into notepad, switching recording off through its message box,
-# the plugin's page; then a second session lists the same history.
+# the plugin's page, the configuration window closed from the prompt; then a second session
+# lists the same history.
 # usage: host_session.sh QVHOST_EXE QUIBVAULT_DLL TEST_VIEWER_EXE WORK_DIR
 set -euo pipefail
 host=$1 dll=$2 viewer=$3 work=$4
@@ -86,6 +87,10 @@ say_line "qv"
 await "3 results, newest first" 2
 say_line "qv about"
 await "Recording = OFF"
+say_line "qv \`p"
+await "[configuration window open on a display nobody sees"
+say_line ""
+await "[host window shown]"
 say_line ":quit"
 await "DoShutDown: 1"
 wait "$host_pid" || true
