@@ -32,8 +32,8 @@ TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
       ProcessFinder(desktop.processes),
       desktop_(desktop),
       host_(host) {
-  lvwClipboard.Msg1 = "The file \"%s\" does not exist!";
-  lvwClipboard.Msg2 = "The file \"%s\" is not a valid QuibVault data file!";
+  lvwClipboard.Msg1 = kDataFileMissingMessage;
+  lvwClipboard.Msg2 = kDataFileInvalidMessage;
   lvwClipboard.UseTempFile = false;
   lvwClipboard.Width = FindLayout("lvwClipboard")->bounds.width;
   AddColumn(lvwClipboard, "Recorded Text", 330, 310, TListColumn::Align::Left);
