@@ -39,7 +39,8 @@ class ClipboardChain {
   virtual WindowId SetClipboardViewer(WindowId window) = 0;
   /// Takes leaving out of the chain; next is the viewer that followed it.
   virtual void ChangeClipboardChain(WindowId leaving, WindowId next) = 0;
-  /// Sends a chain message to another viewer and waits until it has been handled.
+  /// Sends a chain message to another viewer and waits until it has been handled, or no
+  /// longer than the platform's bound for a viewer that does not answer.
   virtual void Forward(WindowId to, const ChainMessage& message) = 0;
 };
 

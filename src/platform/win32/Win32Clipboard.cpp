@@ -13,6 +13,11 @@ using namespace win32;
 
 constexpr char kMessageWindowClass[] = "QuibVaultChainWindow";
 
+/// The longest a chain message waits for the next viewer. A viewer that answers slower
+/// holds up the host's thread this long per change, at most; healthy viewers answer in
+/// milliseconds, and the whole chain after ours counts inside this wait.
+constexpr UINT kForwardTimeoutMs = 300;
+
 LRESULT CALLBACK ChainWindowProc(HWND window, UINT message, WPARAM first, LPARAM second) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(second);
@@ -83,8 +88,19 @@ void Win32Clipboard::ChangeClipboardChain(WindowId leaving, WindowId next) {
 void Win32Clipboard::Forward(WindowId to, const ChainMessage& message) {
   const UINT id = message.kind == ChainMessage::Kind::DrawClipboard ? WM_DRAWCLIPBOARD
                                                                      : WM_CHANGECBCHAIN;
-  SendMessageA(ToHwnd(to), id, static_cast<WPARAM>(message.first),
-               static_cast<LPARAM>(message.second));
+  // NOTE: Another program's viewer may hang, and SendMessageA would hang the host with it.
+  //       SMTO_ABORTIFHUNG returns at once for a viewer the system already counts as hung
+  //       (one that has not read its queue for 5 s, in Windows and Wine alike); otherwise
+  //       the wait ends at the timeout. SMTO_NORMAL, not SMTO_BLOCK, keeps answering what is
+  //       sent to this thread meanwhile, as SendMessageA does: the viewer may ask us back
+  //       (WM_RENDERFORMAT for what we put on the clipboard). A message the viewer has not
+  //       taken when the wait ends is dropped by Wine and left queued by Windows; either way
+  //       the viewer hears the next change once it answers again. The result is ignored,
+  //       as SendMessageA's was: a viewer's answer means nothing to the chain.
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(ToHwnd(to), id, static_cast<WPARAM>(message.first),
+                      static_cast<LPARAM>(message.second), SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                      kForwardTimeoutMs, &answer);
 }
 
 bool Win32Clipboard::HasText() { return IsClipboardFormatAvailable(CF_TEXT) != 0; }
