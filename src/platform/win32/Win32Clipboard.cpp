@@ -61,8 +61,9 @@ WindowId Win32Clipboard::CreateMessageWindow(ChainMessageHandler& handler) {
   HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, kMessageWindowClass, "", WS_POPUP, 0, 0, 0, 0,
                                 nullptr, nullptr, ThisModule(), &handler);
   if (!window) {
+    const DWORD code = GetLastError();
     if (windows_ == 0) UnregisterClassA(kMessageWindowClass, ThisModule());
-    ThrowLastError("CreateWindowExA");
+    ThrowLastError("CreateWindowExA", code);
   }
   ++windows_;
   if (!owner_) owner_ = window;
@@ -131,27 +132,20 @@ std::string Win32Clipboard::GetText(std::size_t limit) {
 }
 
 void Win32Clipboard::SetText(std::string_view text) {
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  if (!memory) ThrowLastError("GlobalAlloc");
+  // Each failure below reads its error code before the guards' clean-up can change it.
+  GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, text.size() + 1));
+  if (!memory.get()) ThrowLastError("GlobalAlloc");
   {
-    GlobalLockGuard lock(memory);
-    if (!lock.data()) {
-      GlobalFree(memory);
-      ThrowLastError("GlobalLock");
-    }
+    GlobalLockGuard lock(memory.get());
+    if (!lock.data()) ThrowLastError("GlobalLock");
     std::memcpy(lock.data(), text.data(), text.size());
     static_cast<char*>(lock.data())[text.size()] = '\0';
   }
   ClipboardOpen clipboard(static_cast<HWND>(owner_));
-  if (!clipboard.ok()) {
-    GlobalFree(memory);
-    throw PlatformError("Cannot open clipboard");
-  }
+  if (!clipboard.ok()) throw PlatformError("Cannot open clipboard");
   EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, memory)) {
-    GlobalFree(memory);
-    ThrowLastError("SetClipboardData");
-  }
+  if (!SetClipboardData(CF_TEXT, memory.get())) ThrowLastError("SetClipboardData");
+  memory.release();  // the clipboard owns the block now
 }
 
 bool Win32Clipboard::HasExcludeMarker() {

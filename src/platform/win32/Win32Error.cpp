@@ -15,8 +15,9 @@ std::string ErrorText(DWORD code) {
   return text;
 }
 
-void ThrowLastError(const char* api) {
-  const DWORD code = GetLastError();
+void ThrowLastError(const char* api) { ThrowLastError(api, GetLastError()); }
+
+void ThrowLastError(const char* api, DWORD code) {
   throw PlatformError(std::string(api) + " failed: " + ErrorText(code));
 }
 

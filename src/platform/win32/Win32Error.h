@@ -14,6 +14,8 @@ namespace quib::win32 {
 std::string ErrorText(DWORD code);
 /// Throws PlatformError naming the API that failed and the system's reason.
 [[noreturn]] void ThrowLastError(const char* api);
+/// As above, for a code read before a clean-up call could overwrite the thread's last error.
+[[noreturn]] void ThrowLastError(const char* api, DWORD code);
 
 inline HWND ToHwnd(WindowId window) { return reinterpret_cast<HWND>(window.value); }
 inline WindowId FromHwnd(HWND window) { return WindowId{reinterpret_cast<std::uintptr_t>(window)}; }
@@ -51,6 +53,27 @@ class GlobalLockGuard {
   void* data_;
 };
 
+/// A global memory block we own, freed when the guard goes unless released (the clipboard
+/// owns the block once SetClipboardData accepts it).
+class GlobalMemory {
+ public:
+  explicit GlobalMemory(HGLOBAL memory) : memory_(memory) {}
+  ~GlobalMemory() {
+    if (memory_) GlobalFree(memory_);
+  }
+  GlobalMemory(const GlobalMemory&) = delete;
+  GlobalMemory& operator=(const GlobalMemory&) = delete;
+  HGLOBAL get() const { return memory_; }
+  HGLOBAL release() {
+    HGLOBAL memory = memory_;
+    memory_ = nullptr;
+    return memory;
+  }
+
+ private:
+  HGLOBAL memory_;
+};
+
 /// A kernel handle, closed when the guard goes.
 class Handle {
  public:
@@ -80,19 +103,34 @@ class Handle {
   HANDLE handle_;
 };
 
-/// A module loaded by name, freed when the guard goes.
+/// A module loaded by name, freed when the guard goes unless released.
 class Module {
  public:
+  Module() = default;
   explicit Module(const char* name) : module_(LoadLibraryA(name)) {}
-  ~Module() {
-    if (module_) FreeLibrary(module_);
+  ~Module() { reset(); }
+  Module(Module&& other) noexcept : module_(other.release()) {}
+  Module& operator=(Module&& other) noexcept {
+    if (this != &other) {
+      reset();
+      module_ = other.release();
+    }
+    return *this;
   }
-  Module(const Module&) = delete;
-  Module& operator=(const Module&) = delete;
   HMODULE get() const { return module_; }
+  /// Gives the module up without freeing it: freeing is unsafe under the loader's lock.
+  HMODULE release() {
+    HMODULE module = module_;
+    module_ = nullptr;
+    return module;
+  }
+  void reset() {
+    if (module_) FreeLibrary(module_);
+    module_ = nullptr;
+  }
 
  private:
-  HMODULE module_;
+  HMODULE module_ = nullptr;
 };
 
 /// The module (DLL or EXE) this backend is linked into.

@@ -147,19 +147,20 @@ bool Win32Processes::LoadLibraries() {
 
 bool Win32Processes::LoadNow() {
   load_pending_ = false;
-  psapi_ = LoadLibraryA("PSAPI.DLL");
-  vdmdbg_ = LoadLibraryA("VDMDBG.DLL");
-  return psapi_ && vdmdbg_;
+  psapi_ = Module("PSAPI.DLL");
+  vdmdbg_ = Module("VDMDBG.DLL");
+  return psapi_.get() && vdmdbg_.get();
 }
 
 void Win32Processes::FreeLibraries() noexcept {
   load_pending_ = false;
-  if (!keep_libraries_loaded_) {
-    if (vdmdbg_) FreeLibrary(static_cast<HMODULE>(vdmdbg_));
-    if (psapi_) FreeLibrary(static_cast<HMODULE>(psapi_));
+  if (keep_libraries_loaded_) {
+    vdmdbg_.release();
+    psapi_.release();
+  } else {
+    vdmdbg_.reset();
+    psapi_.reset();
   }
-  vdmdbg_ = nullptr;
-  psapi_ = nullptr;
 }
 
 WindowId Win32Processes::ForegroundWindow() { return FromHwnd(GetForegroundWindow()); }
@@ -176,8 +177,7 @@ ProcessFileName Win32Processes::GetProcessFileName(std::uint32_t process_id,
   char buffer[kBufferSize] = {};
   const bool found =
       process_status_
-          ? ByProcessStatus(static_cast<HMODULE>(psapi_), static_cast<HMODULE>(vdmdbg_),
-                            process_id, buffer, full_path_preferred)
+          ? ByProcessStatus(psapi_.get(), vdmdbg_.get(), process_id, buffer, full_path_preferred)
           : BySnapshot(process_id, buffer);
   return {found, std::string(buffer, strnlen(buffer, kBufferSize - 1))};
 }

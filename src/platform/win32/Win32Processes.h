@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/processes.h"
+#include "platform/win32/Win32Error.h"
 
 namespace quib {
 
@@ -13,7 +14,10 @@ class Win32Processes final : public Processes {
 
   explicit Win32Processes(Family family = Family::FromVersion);
   /// Frees nothing: it may run inside the loader's detach notification.
-  ~Win32Processes() override = default;
+  ~Win32Processes() override {
+    vdmdbg_.release();
+    psapi_.release();
+  }
   Win32Processes(const Win32Processes&) = delete;
   Win32Processes& operator=(const Win32Processes&) = delete;
 
@@ -38,9 +42,9 @@ class Win32Processes final : public Processes {
   bool defer_loading_ = false;
   bool load_pending_ = false;
   bool LoadNow();
-  // HMODULEs, reached by name only so that neither library is in our import table.
-  void* psapi_ = nullptr;
-  void* vdmdbg_ = nullptr;
+  // Loaded by name only, so that neither library is in our import table.
+  win32::Module psapi_;
+  win32::Module vdmdbg_;
 };
 
 }  // namespace quib
