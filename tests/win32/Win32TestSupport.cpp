@@ -214,6 +214,19 @@ void PumpFor(DWORD ms) {
   CloseHandle(never);
 }
 
+std::string RealClipboardText() {
+  std::string text = "<none>";
+  if (!OpenClipboard(nullptr)) return "<cannot open>";
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+      text = bytes;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  return text;
+}
+
 void SetClipboardText(const std::string& text) {
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
   ASSERT_NE(memory, nullptr);

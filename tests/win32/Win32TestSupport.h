@@ -88,6 +88,8 @@ void PumpFor(DWORD ms);
 
 /// Puts text on the real clipboard from this process.
 void SetClipboardText(const std::string& text);
+/// The real clipboard's text; "<none>" without one, "<cannot open>" while another holds it.
+std::string RealClipboardText();
 
 /// The process that owns window.
 DWORD OwnerOf(HWND window);

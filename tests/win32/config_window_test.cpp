@@ -85,18 +85,6 @@ void PressKey(HWND control, UINT key, bool shift = false) {
 
 void Type(HWND edit, char c) { SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(c), 1); }
 
-std::string ClipboardText() {
-  std::string text;
-  if (!OpenClipboard(nullptr)) return text;
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-      text = bytes;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
 
 /// Runs on its own thread while the plugin's modal call holds this one: waits for the
 /// window, then acts on it from outside as another program would.
@@ -314,7 +302,7 @@ TEST_F(ConfigWindowTest, APasteInsertsTheDigitsAndLeavesTheClipboardAsItWas) {
   PumpFor(100);
   SendMessageA(field, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(field), "1234");
-  EXPECT_EQ(ClipboardText(), "12ab34");
+  EXPECT_EQ(RealClipboardText(), "12ab34");
   SendMessageA(field, EM_SETSEL, 4, 4);
   SendMessageA(field, WM_PASTE, 0, 0);
   EXPECT_EQ(TextOf(field), "1234") << "a full field takes nothing more";

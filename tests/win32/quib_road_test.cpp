@@ -88,18 +88,6 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
   return false;
 }
 
-std::string RealClipboardText() {
-  std::string text = "<none>";
-  if (!OpenClipboard(nullptr)) return "<cannot open>";
-  if (HANDLE data = GetClipboardData(CF_TEXT)) {
-    if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
-      text = bytes;
-      GlobalUnlock(data);
-    }
-  }
-  CloseClipboard();
-  return text;
-}
 
 class QuibRoadTest : public ::testing::Test {
  protected:
