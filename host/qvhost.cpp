@@ -632,5 +632,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   g_launcher.Run();
-  return 0;
+  // The console's reader thread may still wait for a line that never comes: leave without
+  // tearing down what it waits on.
+  std::fflush(nullptr);
+  ExitProcess(0);
 }
