@@ -3,6 +3,7 @@
 
 #include "capture/Capture.h"
 #include "capture/DateStamp.h"
+#include "ui/ScopedFlag.h"
 
 namespace quib {
 namespace {
@@ -134,12 +135,7 @@ void TAdvConfigForm::SetRecordingState(bool on) {
 }
 
 void TAdvConfigForm::ReRegisterMonitor() {
-  struct Flag {
-    bool& value;
-    bool saved;
-    explicit Flag(bool& v) : value(v), saved(v) { value = true; }
-    ~Flag() { value = saved; }
-  } held(InReRegistration);
+  const ScopedFlag held(InReRegistration);
   monitor_->SetEnabled(false);
   monitor_->SetEnabled(true);
 }

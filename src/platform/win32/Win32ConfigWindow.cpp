@@ -10,6 +10,7 @@
 
 #include "platform/win32/Win32Error.h"
 #include "ui/AdvConfigFormUnit.h"
+#include "ui/ScopedFlag.h"
 
 namespace quib {
 
@@ -264,11 +265,8 @@ void Win32ConfigWindow::CreateControl(Bound& bound) {
 
 void Win32ConfigWindow::AddTooltip(Bound& bound) {
   if (bound.control->Hint().empty()) return;
-  TOOLINFOA tool{};
-  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  TOOLINFOA tool = ToolOf(bound.hwnd);
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  tool.hwnd = hwnd_;
-  tool.uId = reinterpret_cast<UINT_PTR>(bound.hwnd);
   tool.lpszText = const_cast<char*>(bound.control->Hint().c_str());
   SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
 }
@@ -293,6 +291,16 @@ void Win32ConfigWindow::Layout() {
     if (bound.layout->kind == ControlKind::ComboBox) at.height = kComboDropHeight;
     SetWindowPos(bound.hwnd, nullptr, at.left, at.top, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
   }
+}
+
+HWND Win32ConfigWindow::ListWindow() { return Find(form_.lvwClipboard)->hwnd; }
+
+TOOLINFOA Win32ConfigWindow::ToolOf(HWND control) const {
+  TOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;  // what every version of the tooltip control takes
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  return tool;
 }
 
 Win32ConfigWindow::Bound* Win32ConfigWindow::Find(HWND control) {
@@ -377,17 +385,13 @@ void Win32ConfigWindow::Hide() {
 void Win32ConfigWindow::Changed(TControl& control, Aspect aspect) {
   Bound* bound = Find(control);
   if (!bound) return;
-  const bool was_showing = showing_state_;
-  showing_state_ = true;
+  const ScopedFlag showing(showing_state_);
   switch (aspect) {
     case Aspect::Caption:
       if (const std::string* caption = CaptionOf(control)) SetWindowTextA(bound->hwnd, caption->c_str());
       break;
     case Aspect::Hint: {
-      TOOLINFOA tool{};
-      tool.cbSize = TTTOOLINFOA_V2_SIZE;
-      tool.hwnd = hwnd_;
-      tool.uId = reinterpret_cast<UINT_PTR>(bound->hwnd);
+      TOOLINFOA tool = ToolOf(bound->hwnd);
       if (SendMessageA(tooltip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&tool))) {
         tool.lpszText = const_cast<char*>(control.Hint().c_str());
         SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
@@ -418,10 +422,7 @@ void Win32ConfigWindow::Changed(TControl& control, Aspect aspect) {
       by_hwnd_.erase(old);
       SetWindowLongPtrA(old, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(bound->base_proc));
       RemovePropA(old, kSelfProperty);
-      TOOLINFOA tool{};
-      tool.cbSize = TTTOOLINFOA_V2_SIZE;
-      tool.hwnd = hwnd_;
-      tool.uId = reinterpret_cast<UINT_PTR>(old);
+      TOOLINFOA tool = ToolOf(old);
       SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
       CreateControl(*bound);
       by_hwnd_[bound->hwnd] = static_cast<std::size_t>(bound - controls_.data());
@@ -434,7 +435,6 @@ void Win32ConfigWindow::Changed(TControl& control, Aspect aspect) {
     case Aspect::Down:
       break;  // shown at the next repaint
   }
-  showing_state_ = was_showing;
 }
 
 void Win32ConfigWindow::Focus(TControl& control) {
@@ -451,7 +451,7 @@ void Win32ConfigWindow::RowsAppended() {
     rows_stale_ = true;
     return;
   }
-  const HWND list = Find(form_.lvwClipboard)->hwnd;
+  const HWND list = ListWindow();
   // The list repaints the new rows, where they are in view; the others did not change.
   SendMessageA(list, LVM_SETITEMCOUNT, form_.lvwClipboard.Count(), LVSICF_NOSCROLL | LVSICF_NOINVALIDATEALL);
 }
@@ -461,12 +461,10 @@ void Win32ConfigWindow::RowDeleted(std::size_t index) {
     rows_stale_ = true;
     return;
   }
-  const HWND list = Find(form_.lvwClipboard)->hwnd;
-  const bool was_showing = showing_state_;
-  showing_state_ = true;
+  const HWND list = ListWindow();
+  const ScopedFlag showing(showing_state_);
   // The list moves its selection of the rows below up by one.
   SendMessageA(list, LVM_DELETEITEM, index, 0);
-  showing_state_ = was_showing;
   if (static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)) != form_.lvwClipboard.Count())
     RowsReset();
 }
@@ -477,14 +475,12 @@ void Win32ConfigWindow::RowsReset() {
     return;
   }
   rows_stale_ = false;
-  const HWND list = Find(form_.lvwClipboard)->hwnd;
-  const bool was_showing = showing_state_;
-  showing_state_ = true;
+  const HWND list = ListWindow();
+  const ScopedFlag showing(showing_state_);
   const auto shown_count = static_cast<std::size_t>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   const std::size_t count = form_.lvwClipboard.Count();
   if (shown_count != count) SendMessageA(list, LVM_SETITEMCOUNT, count, LVSICF_NOSCROLL);
   ShowSelection();
-  showing_state_ = was_showing;
   // Rows that went leave space to erase; otherwise every row in view paints itself.
   InvalidateRect(list, nullptr, shown_count > count);
 }
@@ -492,7 +488,7 @@ void Win32ConfigWindow::RowsReset() {
 void Win32ConfigWindow::ShowSelection() {
   // Only the rows whose selection differs are touched: a list selects and deselects one
   // row at a time, and all of them at once costs a step for every row.
-  const HWND list = Find(form_.lvwClipboard)->hwnd;
+  const HWND list = ListWindow();
   const TSmartListView& rows = form_.lvwClipboard;
   LVITEMA item{};
   item.stateMask = LVIS_SELECTED;
@@ -516,24 +512,22 @@ void Win32ConfigWindow::RowSelected(std::size_t index, bool selected) {
     rows_stale_ = true;
     return;
   }
-  const bool was_showing = showing_state_;
-  showing_state_ = true;
+  const ScopedFlag showing(showing_state_);
   LVITEMA item{};
   item.stateMask = LVIS_SELECTED;
   item.state = selected ? LVIS_SELECTED : 0;
-  SendMessageA(Find(form_.lvwClipboard)->hwnd, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
-  showing_state_ = was_showing;
+  SendMessageA(ListWindow(), LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
 }
 
 void Win32ConfigWindow::ColumnResized(std::size_t column) {
-  SendMessageA(Find(form_.lvwClipboard)->hwnd, LVM_SETCOLUMNWIDTH, column,
+  SendMessageA(ListWindow(), LVM_SETCOLUMNWIDTH, column,
                form_.lvwClipboard.ColumnWidth(column));
 }
 
 void Win32ConfigWindow::PullSelection() {
   // A list that has not shown the rows' latest state has no selection of the user's to give.
   if (!shown_ || rows_stale_) return;
-  const HWND list = Find(form_.lvwClipboard)->hwnd;
+  const HWND list = ListWindow();
   TSmartListView& rows = form_.lvwClipboard;
   for (std::size_t i = 0; i < rows.Count(); ++i) rows.TakeSelected(i, false);
   if (SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0) return;
@@ -542,7 +536,7 @@ void Win32ConfigWindow::PullSelection() {
 }
 
 void Win32ConfigWindow::PullColumnWidths() {
-  const HWND list = Find(form_.lvwClipboard)->hwnd;
+  const HWND list = ListWindow();
   TSmartListView& rows = form_.lvwClipboard;
   for (std::size_t i = 0; i < rows.Columns.size(); ++i) {
     const int shown = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, i, 0));

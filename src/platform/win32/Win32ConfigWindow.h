@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <map>
 #include <vector>
 
@@ -74,6 +76,9 @@ class Win32ConfigWindow final : public ControlView, public ListRowsView {
   void ShowSelection();
   void SetShown(bool shown);
   Bound* Find(HWND control);
+  HWND ListWindow();
+  /// The tooltip's record of a control's tip, ready for a tooltip message.
+  TOOLINFOA ToolOf(HWND control) const;
   Bound* Find(const TControl& control);
   /// Runs a handler of the form; a failure that escapes it is shown as the platform's
   /// default handling of a failed event handler shows it.
