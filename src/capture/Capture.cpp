@@ -5,11 +5,13 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "capture/DateStamp.h"
 #include "capture/FloatText.h"
 #include "capture/SourceApplication.h"
+#include "ui/ScopedFlag.h"
 #include "ui/AdvConfigFormUnit.h"
 
 namespace quib {
@@ -108,21 +110,21 @@ void ClipboardMonitorChange(TAdvConfigForm& form) {
       form.PendingText == form.LastRecordedText && form.RecordingOn())
     form.ReRegisterMonitor();
 
-  // 2: a notification while one is handled records nothing.
+  // 2: a notification while one is handled records nothing. The flag is down again before
+  // a failure is reported, so a copy made while its message box shows is recorded.
   if (form.SuppressCapture) return;
-  form.SuppressCapture = true;
-  try {
-    Record(form);
-  } catch (const std::exception& failure) {
-    form.SuppressCapture = false;
-    form.host().ReportError(failure.what());
-    return;
-  } catch (...) {
-    form.SuppressCapture = false;
-    form.host().ReportError("");
-    return;
+  std::string failure;
+  {
+    const ScopedFlag suppressed(form.SuppressCapture);
+    try {
+      Record(form);
+      return;
+    } catch (const std::exception& error) {
+      failure = error.what();
+    } catch (...) {
+    }
   }
-  form.SuppressCapture = false;
+  form.host().ReportError(failure);
 }
 
 }  // namespace quib

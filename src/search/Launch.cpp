@@ -5,6 +5,7 @@
 #include "plugin/HostLink.h"
 #include "search/ResultState.h"
 #include "ui/AdvConfigFormUnit.h"
+#include "ui/ScopedFlag.h"
 
 namespace quib {
 namespace {
@@ -20,16 +21,11 @@ void PutOnClipboard(TAdvConfigForm& form, const std::string& text) {
     form.desktop().clipboard.SetText(text);
     return;
   }
+  // Recording is on: the monitor must not stay out of the chain, whatever SetText does.
   TvxClipboardMonitor& monitor = form.ClipboardMonitor();
-  monitor.SetEnabled(false);
-  try {
-    form.desktop().clipboard.SetText(text);
-  } catch (...) {
-    // Recording is on: the monitor must not stay out of the chain.
-    monitor.SetEnabled(true);
-    throw;
-  }
-  monitor.SetEnabled(true);
+  const ScopedFlag paused(monitor.Enabled(), [&monitor](bool on) { monitor.SetEnabled(on); },
+                          false);
+  form.desktop().clipboard.SetText(text);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "plugin/Plugin.h"
 #include "search/ResultState.h"
 #include "ui/AdvConfigFormUnit.h"
+#include "ui/ScopedFlag.h"
 
 namespace quib {
 namespace {
@@ -34,12 +35,7 @@ std::int32_t EntryCount(const TAdvConfigForm& form) {
 
 /// Re-joins the viewer chain; the announcement this brings records nothing.
 void RejoinChain(TAdvConfigForm& form) {
-  struct Suppressed {
-    bool& flag;
-    explicit Suppressed(bool& f) : flag(f) { flag = true; }
-    // Cleared on every path: a flag left set would stop capture until the next start-up.
-    ~Suppressed() { flag = false; }
-  } suppressed(form.SuppressCapture);
+  const ScopedFlag suppressed(form.SuppressCapture);
   form.ReRegisterMonitor();
 }
 

@@ -8,12 +8,19 @@
 //   qv_test_viewer ignore NAME TEXT   the same, marked for clipboard viewers to ignore;
 //   qv_test_viewer public NAME TEXT   the same, marked as allowed in the clipboard history;
 //   qv_test_viewer hold NAME       holds the clipboard open, then signals NAME.ready;
+//   qv_test_viewer burst COUNT INTERVAL_US PREFIX [LINGER_MS]
+//                                  copies COUNT distinct texts "PREFIX 00001", ... one every
+//                                  INTERVAL_US microseconds (0: flat out), prints the
+//                                  performance counter at the first and the last copy, and
+//                                  stays LINGER_MS (2000) as the last text's owner;
 //   qv_test_viewer edit-text CLASS prints the text of the edit field in the top-level
 //                                  window of CLASS (Wine's notepad: "Notepad").
 // Each keeps pumping messages until NAME.quit is signalled (a clipboard owner must).
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -85,6 +92,68 @@ int OtherProgram(const std::string& action, const std::string& name, const std::
   return 0;
 }
 
+LONGLONG Ticks() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+void PumpFor(DWORD milliseconds) {
+  const DWORD end = GetTickCount() + milliseconds;
+  for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, end - now, QS_ALLINPUT);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+  }
+}
+
+bool PutText(HWND owner, const std::string& text) {
+  // Viewers reading the previous text hold the clipboard for a moment.
+  int attempts = 0;
+  while (!OpenClipboard(owner)) {
+    if (++attempts == 2000) return false;
+    Sleep(attempts < 100 ? 0 : 1);
+  }
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  const bool put = SetClipboardData(CF_TEXT, memory) != nullptr;
+  if (!put) GlobalFree(memory);
+  CloseClipboard();
+  return put;
+}
+
+/// Copies count texts on a fixed schedule from the first copy, so that a late copy does not
+/// push the later ones back.
+int Burst(int count, LONGLONG interval_us, const std::string& prefix, DWORD linger_ms) {
+  HWND owner = CreateWindowExA(0, "STATIC", "burst", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  const LONGLONG interval = interval_us * frequency.QuadPart / 1000000;
+  const LONGLONG first = Ticks();
+  LONGLONG last = first;
+  int failed = 0;
+  for (int i = 0; i < count; ++i) {
+    const LONGLONG due = first + interval * i;
+    for (LONGLONG now = Ticks(); now < due; now = Ticks()) {
+      MSG message;
+      while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+      Sleep((due - now) * 1000 / frequency.QuadPart > 2 ? 1 : 0);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, " %05d", i + 1);
+    if (!PutText(owner, prefix + text)) ++failed;
+    last = Ticks();
+  }
+  std::printf("first=%lld last=%lld frequency=%lld failed=%d\n", first, last,
+              frequency.QuadPart, failed);
+  std::fflush(stdout);
+  PumpFor(linger_ms);
+  return failed == 0 ? 0 : 6;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,6 +167,10 @@ int main(int argc, char** argv) {
     SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     std::fputs(text, stdout);
     return 0;
+  }
+  if (first == "burst" && (argc == 5 || argc == 6)) {
+    return Burst(std::atoi(argv[2]), std::atoll(argv[3]), argv[4],
+                 argc == 6 ? static_cast<DWORD>(std::atol(argv[5])) : 2000);
   }
   if ((first == "copy" || first == "secret" || first == "private" || first == "ignore" ||
        first == "public" || first == "hold") &&
