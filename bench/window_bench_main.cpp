@@ -1,7 +1,9 @@
 // qv_window_bench: times the real DLL's configuration window under Wine: showing it over 10
 // and 9,999 clips, and one capture with it hidden and shown. Prints figures, no verdict.
 //
-//   qv_window_bench PLUGIN_FOLDER [runs]   (runs >= 7, default 11; one warm-up before them)
+//   qv_window_bench PLUGIN_FOLDER [runs]   (runs >= 5, default 5; one warm-up before them)
+//
+// Rows for scripts/bench on stdout (tab-separated, "row" first); a table and the checks on stderr.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -436,14 +438,49 @@ std::string Format(double value, int decimals) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::printf("%-10s %7s  %-20s %4s %10s %9s %9s %7s  %-16s %s\n", "figure", "entries", "window", "runs",
+  std::fprintf(stderr, "%-10s %7s  %-20s %4s %10s %9s %9s %7s  %-16s %s\n", "figure", "entries", "window", "runs",
               "median ms", "min ms", "max ms", "ratio", "ratio of", "target");
   for (const Row& row : rows) {
-    std::printf("%-10s %7zu  %-20s %4zu %10s %9s %9s %7s  %-16s %s\n", row.figure.c_str(), row.entries,
+    std::fprintf(stderr, "%-10s %7zu  %-20s %4zu %10s %9s %9s %7s  %-16s %s\n", row.figure.c_str(), row.entries,
                 row.window.c_str(), row.time.runs, Format(row.time.median, 3).c_str(),
                 Format(row.time.min, 3).c_str(), Format(row.time.max, 3).c_str(),
                 row.ratio ? Format(*row.ratio, 2).c_str() : "-", row.ratio_of.c_str(), row.target.c_str());
   }
+}
+
+/// How each figure was taken, for the note of its row.
+std::string HowTaken(const Row& row, int runs) {
+  const std::string median = "median of " + std::to_string(runs);
+  if (row.figure == "first show")
+    return median + " sessions in one process, the DLL loaded and started afresh for each, after 1 warm-up; "
+                    "from the non-blocking open until it and its children painted";
+  if (row.figure == "re-show") return median + " showings in one session, after 1 warm-up";
+  if (row.figure == "capture")
+    return median + " copies in one session, after 1 warm-up; SetClipboardData + CloseClipboard + the sent and "
+                    "posted messages that follow";
+  if (row.figure == "repaint") return median + " copies in one session; the paints left queued after a capture";
+  return median + " paints in one session; invalidating the whole list and painting it";
+}
+
+/// The rows in the form scripts/bench collects: section, case, value, unit, reference,
+/// its value, ratio, target, note.
+void PrintRows(const std::vector<Row>& rows, int runs) {
+  const Row* reference = nullptr;
+  for (const Row& row : rows) {
+    const std::string name = row.figure + " (" + row.window + "), " + (row.entries == kLarge ? "9,999" : "10") +
+                             " × " + std::to_string(kTextBytes) + " B";
+    std::string reference_name, reference_value;
+    if (row.ratio && reference) {
+      reference_name = row.ratio_of == "9999/10" ? "10 × " + std::to_string(kTextBytes) + " B" : reference->window;
+      reference_value = Format(reference->time.median, 3);
+    }
+    const std::string target = row.target == "<= 1.5" ? "≤ 1.5" : "";
+    std::printf("row\tWindow\t%s\t%s\tms\t%s\t%s\t%s\t%s\t%s\n", name.c_str(),
+                Format(row.time.median, 3).c_str(), reference_name.c_str(), reference_value.c_str(),
+                row.ratio ? Format(*row.ratio, 2).c_str() : "", target.c_str(), HowTaken(row, runs).c_str());
+    reference = &row;
+  }
+  std::fflush(stdout);
 }
 
 int Run(std::string folder, int runs) {
@@ -452,7 +489,7 @@ int Run(std::string folder, int runs) {
   const ShowFigures large = MeasureShowing(folder, kLarge, runs);
   const CaptureFigures capture = MeasureCapture(folder, runs);
 
-  std::printf(
+  std::fprintf(stderr,
       "Configuration window of the real DLL under Wine, %d runs per figure after 1 warm-up (QueryPerformanceCounter): "
       "show = non-blocking open until it and its children painted; capture = SetClipboardData + CloseClipboard + "
       "the sent and posted messages that follow; repaint = the paints left in the queue after a capture "
@@ -477,6 +514,7 @@ int Run(std::string folder, int runs) {
       {"list paint", kLarge, "shown", Summarize(capture.list_paint), {}, "", "-"},
   };
   PrintTable(rows);
+  PrintRows(rows, runs);
 
   const Checks& checks = capture.checks;
   std::fprintf(stderr,
@@ -496,12 +534,12 @@ int Run(std::string folder, int runs) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: qv_window_bench PLUGIN_FOLDER [runs]  (runs >= 7, default 11)\n");
+    std::fprintf(stderr, "usage: qv_window_bench PLUGIN_FOLDER [runs]  (runs >= 5, default 5)\n");
     return 2;
   }
-  const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
-  if (runs < 7) {
-    std::fprintf(stderr, "runs must be at least 7\n");
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (runs < 5) {
+    std::fprintf(stderr, "runs must be at least 5\n");
     return 2;
   }
   try {

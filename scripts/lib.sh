@@ -1,14 +1,18 @@
-# Shared by scripts/main and scripts/test: install what is missing, then give Wine a
-# private prefix and a display. Sourced, not run.
+# Shared by scripts/main, scripts/test and scripts/bench: install what is missing, then give
+# Wine a private prefix and a display. Sourced, not run.
 
 QUIB_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUIB_CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quibvault
 
 say() { printf '%s\n' "$*" >&2; }
 
-# Debian packages this project builds and tests with, by what proves each is there.
+# Debian packages this project builds and tests with, by what proves each is there, and
+# the extra packages a caller names (installed when dpkg does not list them).
 quib_missing_packages() {
-  local missing=()
+  local missing=() extra
+  for extra in "$@"; do
+    dpkg-query -W -f='${Status}' "$extra" 2>/dev/null | grep -q 'ok installed' || missing+=("$extra")
+  done
   command -v cmake >/dev/null || missing+=(cmake)
   command -v make >/dev/null || missing+=(make)
   command -v g++ >/dev/null || missing+=(g++)
@@ -31,9 +35,11 @@ quib_missing_packages() {
   printf '%s\n' "${missing[@]}"
 }
 
+# Installs what is missing as root, or says how and stops; the arguments name extra packages
+# only some commands need (the benchmarks' libraries and peers).
 quib_install_missing() {
   local missing
-  missing=$(quib_missing_packages | tr '\n' ' ')
+  missing=$(quib_missing_packages "$@" | tr '\n' ' ')
   missing=${missing% }
   [ -z "$missing" ] && return 0
   local needs_i386=""
@@ -82,16 +88,17 @@ xdpyinfo_ok() {
   [ -S "/tmp/.X11-unix/X$number" ]
 }
 
-# A private Wine prefix in the cache folder, made once.
+# A private Wine prefix in the cache folder, made once; QUIB_WINE_PREFIX names another, so
+# that a command's cleanup (wineserver -k) never stops another command's Wine.
 quib_ensure_wine_prefix() {
-  export WINEPREFIX="$QUIB_CACHE/wine-prefix"
+  export WINEPREFIX="${QUIB_WINE_PREFIX:-$QUIB_CACHE/wine-prefix}"
   export WINEDEBUG=-all
   export WINEARCH=win32
   # No Mono or Gecko installer dialogs on the first start.
   export WINEDLLOVERRIDES="mscoree,mshtml="
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "Creating the Wine prefix $WINEPREFIX (about 10 s)"
-    mkdir -p "$QUIB_CACHE"
+    mkdir -p "$(dirname "$WINEPREFIX")"
     wineboot --init >/dev/null 2>&1 || true
     wineserver -w
   fi
