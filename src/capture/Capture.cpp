@@ -107,8 +107,13 @@ void ClipboardMonitorChange(TAdvConfigForm& form) {
   // 1: re-register while the list is empty and nothing new is pending. The announcement
   // runs this handler again, nested; a run inside a re-registration does not repeat it.
   if (!form.InReRegistration && form.lvwClipboard.Empty() &&
-      form.PendingText == form.LastRecordedText && form.RecordingOn())
+      form.PendingText == form.LastRecordedText && form.RecordingOn()) {
+    const unsigned failures = form.CaptureFailures;
     form.ReRegisterMonitor();
+    // The announcement's run read this same change: its failure is reported once, not
+    // tried again here.
+    if (form.CaptureFailures != failures) return;
+  }
 
   // 2: a notification while one is handled records nothing. The flag is down again before
   // a failure is reported, so a copy made while its message box shows is recorded.
@@ -124,6 +129,7 @@ void ClipboardMonitorChange(TAdvConfigForm& form) {
     } catch (...) {
     }
   }
+  ++form.CaptureFailures;
   form.host().ReportError(failure);
 }
 

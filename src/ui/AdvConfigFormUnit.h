@@ -68,6 +68,9 @@ class TAdvConfigForm {
 
   /// Set while the monitor is switched off and on again to have it announce the clipboard.
   bool InReRegistration = false;
+  /// How many failures capture has reported: the run that re-registers learns from it
+  /// whether the announcement's run failed on the same change.
+  unsigned CaptureFailures = 0;
   /// Switches the monitor off and on again; its announcement runs capture, nested.
   void ReRegisterMonitor();
 

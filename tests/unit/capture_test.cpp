@@ -237,16 +237,31 @@ TEST_F(CaptureTest, AnEmptyMaximumLengthRecordsNothingAndReports) {
   EXPECT_EQ(Texts(), (std::vector<std::string>{"older", "recorded now"}));
 }
 
-TEST_F(CaptureTest, AClipboardHeldByAnotherProgramIsReportedAndTheNextChangeWorks) {
-  form.lvwClipboard.Add().Caption = "older";
+// With an empty list the change is read twice (the re-registration's run and the run that
+// started it): the failure is still reported once.
+class CaptureHeldTest : public CaptureTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CaptureHeldTest, AClipboardHeldByAnotherProgramIsReportedOnceAndTheNextChangeWorks) {
+  std::vector<std::string> texts;
+  if (GetParam()) texts.push_back(form.lvwClipboard.Add().Caption = "older");
   sim.clipboard.SetLockedByOtherProgram(true);
   Copy("locked");
-  EXPECT_EQ(Texts(), std::vector<std::string>{"older"});
+  EXPECT_EQ(Texts(), texts);
   EXPECT_EQ(reports(), std::vector<std::string>{"reporterror|Cannot open clipboard"});
+  Copy("locked again");
+  EXPECT_EQ(reports().size(), 2u) << "one report per change";
   sim.clipboard.SetLockedByOtherProgram(false);
   Copy("free again");
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"older", "free again"}));
+  texts.push_back("free again");
+  EXPECT_EQ(Texts(), texts);
+  EXPECT_EQ(reports().size(), 2u);
+  EXPECT_FALSE(form.SuppressCapture);
 }
+
+INSTANTIATE_TEST_SUITE_P(History, CaptureHeldTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithEntries" : "Empty";
+                         });
 
 TEST_F(CaptureTest, NothingIsRecordedWhileRecordingIsOff) {
   form.SetRecordingState(false);
@@ -322,11 +337,16 @@ TEST_F(CaptureTest, ReRegistrationWithAnEmptyListIsBoundedAndRecordsOnce) {
   EXPECT_EQ(form.PendingText, "first") << "the outer run stopped at the last recorded text";
 }
 
-TEST_F(CaptureTest, AFailureInsideTheReRegistrationIsReportedByBothRuns) {
+TEST_F(CaptureTest, AFailureInsideTheReRegistrationIsReportedOnce) {
   form.txtMaxLengthClips.Text = "";
   Copy("x");
-  EXPECT_EQ(reports().size(), 2u);
+  EXPECT_EQ(reports(),
+            std::vector<std::string>{"reporterror|'' is not a valid floating point value"});
+  EXPECT_EQ(form.PendingText, "x");
   EXPECT_FALSE(form.SuppressCapture);
+  form.txtMaxLengthClips.Text = "1000";
+  Copy("y");
+  EXPECT_EQ(Texts(), std::vector<std::string>{"y"});
 }
 
 TEST_F(CaptureTest, StartingRecordingTakesTheTextAlreadyOnTheClipboard) {

@@ -323,32 +323,50 @@ void Notepad::Kill() {
   started_ = false;
 }
 
-OtherProgram::OtherProgram(Action action, const std::string& text) : name_(HelperName()) {
+OtherProgram::OtherProgram(Action action, const std::string& text, DWORD hold_ms)
+    : name_(HelperName()) {
   ready_ = CreateEventA(nullptr, TRUE, FALSE, (name_ + ".ready").c_str());
   quit_ = CreateEventA(nullptr, TRUE, FALSE, (name_ + ".quit").c_str());
-  const char* verb = action == Action::Copy          ? "copy "
-                     : action == Action::CopySecret  ? "secret "
-                     : action == Action::CopyPrivate ? "private "
-                     : action == Action::CopyIgnored ? "ignore "
-                     : action == Action::CopyPublic  ? "public "
-                                                     : "hold ";
-  process_ = StartHelper(verb + name_ + " " + text);
+  go_ = CreateEventA(nullptr, TRUE, FALSE, (name_ + ".go").c_str());
+  closed_ = CreateEventA(nullptr, TRUE, FALSE, (name_ + ".change").c_str());
+  std::string arguments = action == Action::Copy               ? "copy "
+                          : action == Action::CopySecret       ? "secret "
+                          : action == Action::CopyPrivate      ? "private "
+                          : action == Action::CopyIgnored      ? "ignore "
+                          : action == Action::CopyPublic       ? "public "
+                          : action == Action::CopyThenHold     ? "copy-hold "
+                          : action == Action::CopyWhileHolding ? "hold-copy "
+                                                               : "hold ";
+  arguments += name_;
+  if (action == Action::CopyThenHold) arguments += " " + std::to_string(hold_ms);
+  process_ = StartHelper(arguments + " " + text);
   // The helper sets the ready event once it did its part; meanwhile our plugin handles the
-  // change notifications on this thread.
-  done_ = PumpUntil(ready_, 10000);
+  // change notifications on this thread, except while a hold that follows a copy starts.
+  // NOTE: the system tells the first viewer of a change without waiting for it, so the
+  //       helper is not held up by this thread here (unless this thread owned the clipboard:
+  //       emptying it sends the owner a message and waits for the answer).
+  done_ = action == Action::CopyThenHold ? WaitForSingleObject(ready_, 10000) == WAIT_OBJECT_0
+                                         : PumpUntil(ready_, 10000);
 }
 
 OtherProgram::~OtherProgram() {
+  SetEvent(go_);
   EndHelper(process_, quit_);
-  CloseHandle(ready_);
-  CloseHandle(quit_);
+  for (HANDLE handle : {ready_, quit_, go_, closed_}) CloseHandle(handle);
 }
 
-ViewerProcess::ViewerProcess() : name_(HelperName()) {
+bool OtherProgram::LetGo() {
+  SetEvent(go_);
+  return PumpUntil(closed_, 10000);
+}
+
+ViewerProcess::ViewerProcess(Manner manner) : name_(HelperName()) {
   ready_ = CreateEventA(nullptr, TRUE, FALSE, (name_ + ".ready").c_str());
   change_ = CreateEventA(nullptr, TRUE, FALSE, (name_ + ".change").c_str());
   quit_ = CreateEventA(nullptr, TRUE, FALSE, (name_ + ".quit").c_str());
-  process_ = StartHelper(name_);
+  process_ = StartHelper(manner == Manner::KeepsChanges        ? "keep " + name_
+                         : manner == Manner::HoldsWhilePassing ? "hold-pass " + name_
+                                                               : name_);
   if (!PumpUntil(ready_, 15000)) throw std::runtime_error("the viewer did not get ready");
 }
 

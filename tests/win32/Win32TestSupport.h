@@ -116,17 +116,27 @@ class Notepad {
 /// It keeps running and pumping until the object goes, as a clipboard owner must.
 class OtherProgram {
  public:
-  enum class Action { Copy, CopySecret, CopyPrivate, CopyIgnored, CopyPublic, HoldOpen };
-  OtherProgram(Action action, const std::string& text = std::string());
+  enum class Action {
+    Copy, CopySecret, CopyPrivate, CopyIgnored, CopyPublic, HoldOpen,
+    /// Copies, then at once holds the clipboard open for hold_ms (0: until the object goes).
+    /// This thread waits without pumping meanwhile, so the change reaches the plugin only
+    /// once the hold is on.
+    CopyThenHold,
+    /// Opens the clipboard, copies and keeps it open until LetGo().
+    CopyWhileHolding,
+  };
+  OtherProgram(Action action, const std::string& text = std::string(), DWORD hold_ms = 0);
   ~OtherProgram();
   OtherProgram(const OtherProgram&) = delete;
   OtherProgram& operator=(const OtherProgram&) = delete;
   /// Whether the action was done (the text copied, or the clipboard opened).
   bool done() const { return done_; }
+  /// CopyWhileHolding: closes the clipboard; returns once it is closed (pumping meanwhile).
+  bool LetGo();
 
  private:
   std::string name_;
-  HANDLE ready_ = nullptr, quit_ = nullptr;
+  HANDLE ready_ = nullptr, quit_ = nullptr, go_ = nullptr, closed_ = nullptr;
   PROCESS_INFORMATION process_{};
   bool done_ = false;
 };
@@ -134,7 +144,13 @@ class OtherProgram {
 /// qv_test_viewer.exe, another process's clipboard viewer, counting the changes it hears.
 class ViewerProcess {
  public:
-  ViewerProcess();
+  /// What the viewer does with a change it hears; every kind follows chain changes.
+  enum class Manner {
+    PassesOn,           ///< as well-behaved viewers do
+    KeepsChanges,       ///< passes no change on
+    HoldsWhilePassing,  ///< reads the change and passes it on before it closes the clipboard
+  };
+  explicit ViewerProcess(Manner manner = Manner::PassesOn);
   ~ViewerProcess();
   /// Waits (pumping this thread) until the viewer heard a change after the last Reset().
   bool WaitForChange(DWORD timeout_ms = 5000);

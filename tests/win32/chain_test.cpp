@@ -329,5 +329,81 @@ TEST(ViewerChain, AHungViewerAfterTheMonitorHoldsTheHostOnlyBrieflyAndHearsLater
   EXPECT_EQ(recorded, std::vector<std::string>(std::begin(texts), std::end(texts)));
 }
 
+struct ChainCase {
+  const char* name;
+  /// The chain from its first viewer on: 'Q' our monitor, 'v' a viewer that passes changes
+  /// on, 'k' one that keeps them to itself.
+  const char* chain;
+  int leaves;          ///< the place of a viewer that leaves the chain before the copy; -1: none
+  bool recorded;       ///< the plugin records the copy
+  const char* hears;   ///< for each place: '1' hears the copy, '0' does not, '-' left or ours
+};
+
+class ChainWithOthersTest : public ::testing::TestWithParam<ChainCase> {};
+
+// Viewers join at the front: those after the monitor join before the plugin loads, those
+// before it after. One may leave; then another program copies, and each viewer still in the
+// chain hears the copy or not as the viewers before it pass it on.
+TEST_P(ChainWithOthersTest, EveryViewerHearsWhatThoseBeforeItPassOn) {
+  const ChainCase& test = GetParam();
+  const std::string chain = test.chain;
+  const std::size_t ours = chain.find('Q');
+  ASSERT_NE(ours, std::string::npos);
+  const std::string text = std::string("copied along ") + test.name;
+  PluginFolder folder;
+  folder.Write("QuibVault_settings.cfg", RecordingSettings());
+  std::vector<std::unique_ptr<ViewerProcess>> viewers(chain.size());
+  auto join = [&](std::size_t place) {
+    viewers[place] = std::make_unique<ViewerProcess>(chain[place] == 'k'
+                                                         ? ViewerProcess::Manner::KeepsChanges
+                                                         : ViewerProcess::Manner::PassesOn);
+  };
+  for (std::size_t place = chain.size(); place-- > ours + 1;) join(place);
+  auto plugin = std::make_unique<LoadedPlugin>(folder);
+  plugin->DoInit();
+  // A history keeps a change from re-registering the monitor, which would put it first.
+  CopyFromAnotherProgram("recorded first");
+  for (std::size_t place = ours; place-- > 0;) join(place);
+  ASSERT_EQ(GetClipboardViewer(), ours == 0 ? MonitorWindow() : viewers[0]->window());
+
+  if (test.leaves >= 0) viewers[test.leaves].reset();  // it leaves through ChangeClipboardChain
+  for (const auto& viewer : viewers)
+    if (viewer) viewer->Reset();
+  CopyFromAnotherProgram(text);
+  for (std::size_t place = 0; place < chain.size(); ++place) {
+    if (test.hears[place] == '-') continue;
+    ASSERT_TRUE(viewers[place]) << "place " << place;
+    EXPECT_EQ(viewers[place]->WaitForChange(test.hears[place] == '1' ? 5000 : 500),
+              test.hears[place] == '1')
+        << "the viewer at place " << place;
+  }
+
+  plugin->DoShutDown();
+  plugin.reset();
+  std::vector<std::string> recorded;
+  for (const StoredEntry& entry : ParseDataFile(folder.Read("quibvault_data.dat")))
+    recorded.push_back(entry.text);
+  std::vector<std::string> expected = {"recorded first"};
+  if (test.recorded) expected.push_back(text);
+  EXPECT_EQ(recorded, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ViewerChain, ChainWithOthersTest,
+    ::testing::Values(
+        ChainCase{"ViewersBeforeAndAfterOurs", "vQv", -1, true, "1-1"},
+        // The system tells the first viewer of a leaving one; ours adopts the one after it.
+        ChainCase{"TheViewerAfterOursLeaves", "Qvv", 1, true, "--1"},
+        // Ours passes the notice on to the viewer before the leaving one.
+        ChainCase{"AViewerFurtherDownLeaves", "Qvvv", 2, true, "-1-1"},
+        ChainCase{"TheLastViewerLeaves", "Qvv", 2, true, "-1-"},
+        ChainCase{"AViewerBeforeOursLeaves", "vvQv", 1, true, "1--1"},
+        // Ours passes every change on; the one that keeps it breaks the chain behind it.
+        ChainCase{"AViewerAfterOursKeepsChanges", "Qkv", -1, true, "-10"},
+        // Nothing reaches ours past a viewer that keeps the changes, until it leaves.
+        ChainCase{"AViewerBeforeOursKeepsChanges", "kQv", -1, false, "1-0"},
+        ChainCase{"AViewerBeforeOursThatKeepsChangesLeaves", "kQv", 0, true, "--1"}),
+    [](const ::testing::TestParamInfo<ChainCase>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace quib::wintest

@@ -8,11 +8,25 @@
 //   qv_test_viewer ignore NAME TEXT   the same, marked for clipboard viewers to ignore;
 //   qv_test_viewer public NAME TEXT   the same, marked as allowed in the clipboard history;
 //   qv_test_viewer hold NAME       holds the clipboard open, then signals NAME.ready;
+//   qv_test_viewer copy-hold NAME MS TEXT
+//                                  copies TEXT and at once opens the clipboard again, as a
+//                                  program reading the new text does, then signals
+//                                  NAME.ready and holds it MS milliseconds (0: until quit);
+//   qv_test_viewer hold-copy NAME TEXT
+//                                  opens the clipboard, copies TEXT and keeps it open; signals
+//                                  NAME.ready, then NAME.change once it lets go (NAME.go);
+//   qv_test_viewer keep NAME       a viewer that keeps every change to itself: it follows
+//                                  chain changes but passes no change on;
+//   qv_test_viewer hold-pass NAME  a viewer that reads each change and passes it on while it
+//                                  still holds the clipboard open;
 //   qv_test_viewer burst COUNT INTERVAL_US PREFIX [LINGER_MS]
 //                                  copies COUNT distinct texts "PREFIX 00001", ... one every
 //                                  INTERVAL_US microseconds (0: flat out), prints the
 //                                  performance counter at the first and the last copy, and
 //                                  stays LINGER_MS (2000) as the last text's owner;
+//   qv_test_viewer burst-log FILE COUNT INTERVAL_US PREFIX [LINGER_MS]
+//                                  the same, and writes the performance counter as each
+//                                  copy begins and ends to FILE, one line per copy;
 //   qv_test_viewer edit-text CLASS prints the text of the edit field in the top-level
 //                                  window of CLASS (Wine's notepad: "Notepad").
 // Each keeps pumping messages until NAME.quit is signalled (a clipboard owner must).
@@ -22,18 +36,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 HWND g_next = nullptr;
 HANDLE g_change = nullptr;
+/// How the viewer treats a change: passes it on, keeps it, or passes it on while it holds
+/// the clipboard open.
+enum class Manner { PassOn, Keep, HoldWhilePassing } g_manner = Manner::PassOn;
 
 LRESULT CALLBACK ViewerProc(HWND window, UINT message, WPARAM first, LPARAM second) {
   switch (message) {
-    case WM_DRAWCLIPBOARD:
+    case WM_DRAWCLIPBOARD: {
+      const bool holding = g_manner == Manner::HoldWhilePassing && OpenClipboard(window);
+      if (holding) GetClipboardData(CF_TEXT);
       SetEvent(g_change);
-      if (g_next) SendMessageA(g_next, message, first, second);
+      if (g_next && g_manner != Manner::Keep) SendMessageA(g_next, message, first, second);
+      if (holding) CloseClipboard();
       return 0;
+    }
     case WM_CHANGECBCHAIN:
       if (reinterpret_cast<HWND>(first) == g_next)
         g_next = reinterpret_cast<HWND>(second);
@@ -54,7 +76,16 @@ void PumpUntil(HANDLE quit) {
   }
 }
 
-int OtherProgram(const std::string& action, const std::string& name, const std::string& text) {
+void PutTextWhileOpen(const std::string& text) {
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+  GlobalUnlock(memory);
+  SetClipboardData(CF_TEXT, memory);
+}
+
+int OtherProgram(const std::string& action, const std::string& name, const std::string& text,
+                 DWORD hold_ms = 0) {
   HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + ".ready").c_str());
   HANDLE quit = OpenEventA(SYNCHRONIZE, FALSE, (name + ".quit").c_str());
   if (!ready || !quit) return 3;
@@ -66,12 +97,19 @@ int OtherProgram(const std::string& action, const std::string& name, const std::
     if (!opened) Sleep(20);
   }
   if (!opened) return 4;
+  if (action == "hold-copy") {
+    PutTextWhileOpen(text);
+    SetEvent(ready);
+    HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, (name + ".go").c_str());
+    HANDLE change = OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + ".change").c_str());
+    if (go) WaitForSingleObject(go, 30000);
+    CloseClipboard();
+    if (change) SetEvent(change);
+    PumpUntil(quit);
+    return 0;
+  }
   if (action != "hold") {
-    EmptyClipboard();
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
-    GlobalUnlock(memory);
-    SetClipboardData(CF_TEXT, memory);
+    PutTextWhileOpen(text);
     if (action == "secret") {
       SetClipboardData(RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing"),
                        GlobalAlloc(GMEM_MOVEABLE, 1));
@@ -86,9 +124,14 @@ int OtherProgram(const std::string& action, const std::string& name, const std::
     }
     CloseClipboard();
   }
+  if (action == "copy-hold" && !OpenClipboard(owner)) return 4;
   SetEvent(ready);
+  if (action == "copy-hold" && hold_ms) {
+    Sleep(hold_ms);
+    CloseClipboard();
+  }
   PumpUntil(quit);
-  if (action == "hold") CloseClipboard();
+  if (action == "hold" || (action == "copy-hold" && !hold_ms)) CloseClipboard();
   return 0;
 }
 
@@ -126,7 +169,8 @@ bool PutText(HWND owner, const std::string& text) {
 
 /// Copies count texts on a fixed schedule from the first copy, so that a late copy does not
 /// push the later ones back.
-int Burst(int count, LONGLONG interval_us, const std::string& prefix, DWORD linger_ms) {
+int Burst(int count, LONGLONG interval_us, const std::string& prefix, DWORD linger_ms,
+          const char* log_path = nullptr) {
   HWND owner = CreateWindowExA(0, "STATIC", "burst", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                                GetModuleHandleA(nullptr), nullptr);
   LARGE_INTEGER frequency;
@@ -135,6 +179,8 @@ int Burst(int count, LONGLONG interval_us, const std::string& prefix, DWORD ling
   const LONGLONG first = Ticks();
   LONGLONG last = first;
   int failed = 0;
+  std::vector<LONGLONG> copied_at;
+  copied_at.reserve(log_path ? 2 * count : 0);
   for (int i = 0; i < count; ++i) {
     const LONGLONG due = first + interval * i;
     for (LONGLONG now = Ticks(); now < due; now = Ticks()) {
@@ -144,8 +190,17 @@ int Burst(int count, LONGLONG interval_us, const std::string& prefix, DWORD ling
     }
     char text[32];
     std::snprintf(text, sizeof text, " %05d", i + 1);
+    const LONGLONG begun = Ticks();
     if (!PutText(owner, prefix + text)) ++failed;
     last = Ticks();
+    if (log_path) copied_at.insert(copied_at.end(), {begun, last});
+  }
+  if (log_path) {
+    if (FILE* log = std::fopen(log_path, "w")) {
+      for (std::size_t i = 0; i + 1 < copied_at.size(); i += 2)
+        std::fprintf(log, "%lld %lld\n", copied_at[i], copied_at[i + 1]);
+      std::fclose(log);
+    }
   }
   std::printf("first=%lld last=%lld frequency=%lld failed=%d\n", first, last,
               frequency.QuadPart, failed);
@@ -168,18 +223,31 @@ int main(int argc, char** argv) {
     std::fputs(text, stdout);
     return 0;
   }
+  if (first == "burst-log" && (argc == 6 || argc == 7)) {
+    return Burst(std::atoi(argv[3]), std::atoll(argv[4]), argv[5],
+                 argc == 7 ? static_cast<DWORD>(std::atol(argv[6])) : 2000, argv[2]);
+  }
   if (first == "burst" && (argc == 5 || argc == 6)) {
     return Burst(std::atoi(argv[2]), std::atoll(argv[3]), argv[4],
                  argc == 6 ? static_cast<DWORD>(std::atol(argv[5])) : 2000);
   }
+  if (first == "copy-hold" && argc >= 4) {
+    std::string text;
+    for (int i = 4; i < argc; ++i) text += (i > 4 ? " " : "") + std::string(argv[i]);
+    return OtherProgram(first, argv[2], text, static_cast<DWORD>(std::atol(argv[3])));
+  }
   if ((first == "copy" || first == "secret" || first == "private" || first == "ignore" ||
-       first == "public" || first == "hold") &&
+       first == "public" || first == "hold" || first == "hold-copy") &&
       argc >= 3) {
     std::string text;
     for (int i = 3; i < argc; ++i) text += (i > 3 ? " " : "") + std::string(argv[i]);
     return OtherProgram(first, argv[2], text);
   }
-  const std::string name = first;
+  std::string name = first;
+  if ((first == "keep" || first == "hold-pass") && argc == 3) {
+    g_manner = first == "keep" ? Manner::Keep : Manner::HoldWhilePassing;
+    name = argv[2];
+  }
   HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + ".ready").c_str());
   g_change = OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + ".change").c_str());
   HANDLE quit = OpenEventA(SYNCHRONIZE, FALSE, (name + ".quit").c_str());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "platform/win32/Win32Error.h"
 
@@ -44,6 +45,22 @@ LRESULT CALLBACK ChainWindowProc(HWND window, UINT message, WPARAM first, LPARAM
 }
 
 UINT FormatNamed(const char* name) { return RegisterClipboardFormatA(name); }
+
+/// The longest a read waits for another program to let the clipboard go.
+constexpr DWORD kOpenWaitMs = 40;
+
+/// NOTE: the program that changed the clipboard may already write its next text, or a
+///       viewer may be reading it: such holds last a millisecond or so, so the clipboard is
+///       tried again at once and often, and the text read as soon as it is let go; a longer
+///       sleep between tries lets further changes slip by unread.
+void OpenForReading(std::optional<ClipboardOpen>& clipboard) {
+  const DWORD start = GetTickCount();
+  for (int attempt = 0;; ++attempt) {
+    clipboard.emplace(nullptr, 1);
+    if (clipboard->ok() || GetTickCount() - start >= kOpenWaitMs) return;
+    Sleep(attempt < 10 ? 0 : 1);
+  }
+}
 
 }  // namespace
 
@@ -119,8 +136,15 @@ std::optional<std::size_t> Win32Clipboard::TextSize() {
 }
 
 std::string Win32Clipboard::GetText(std::size_t limit) {
-  ClipboardOpen clipboard;
-  if (!clipboard.ok()) throw PlatformError("Cannot open clipboard");
+  std::optional<ClipboardOpen> clipboard;
+  OpenForReading(clipboard);
+  // NOTE: a viewer before ours may pass the change on while it still holds the clipboard
+  //       open, and it lets go only once we answer: answer at once, then wait again.
+  if (!clipboard->ok() && InSendMessage()) {
+    ReplyMessage(0);
+    OpenForReading(clipboard);
+  }
+  if (!clipboard->ok()) throw PlatformError("Cannot open clipboard");
   HANDLE data = GetClipboardData(CF_TEXT);
   if (!data) return std::string();
   GlobalLockGuard lock(data);
