@@ -1,10 +1,8 @@
 // The cost of one capture (every rule but the source lookup, which the same foreground window
 // skips, and the sound, which is off) with 10 and with 9,999 entries of 1 KB: the list is
 // scanned once, so the ratio shows what the scan and the trim cost. Prints figures only.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -15,9 +13,10 @@
 namespace {
 
 using namespace quib;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kTextBytes = 1024;
+/// Texts copied in turn; more than the list holds, so each one is new when it comes again.
+constexpr std::size_t kCopies = 20000;
 
 /// A 1 KB text unlike any other of the run: its number in front, so texts differ early
 /// the way real ones do, and all of the same length, the costly case for comparing.
@@ -27,8 +26,9 @@ std::string Text(std::size_t number) {
   return text;
 }
 
-/// Median over runs of the time per capture with a list of entries texts.
-double NanosecondsPerCapture(std::size_t entries, int runs) {
+/// One capture of a new text into a list held at its maximum of entries.
+void Capture(benchmark::State& state) {
+  const auto entries = static_cast<std::size_t>(state.range(0));
   SimDesktop sim;
   Desktop desktop = sim.desktop();
   HostLink host;
@@ -44,32 +44,30 @@ double NanosecondsPerCapture(std::size_t entries, int runs) {
     item.Caption = Text(next);
     item.SubItems = {"December 11, 2026 01:33 PM", "Edit.exe"};
   }
-  constexpr std::size_t kCaptures = 20000;
   std::vector<std::string> copies;
-  for (std::size_t i = 0; i < kCaptures; ++i) copies.push_back(Text(next++));
+  for (std::size_t i = 0; i < kCopies; ++i) copies.push_back(Text(next++));
 
-  std::vector<double> times;
   std::size_t copy = 0;
-  for (int run = 0; run < runs; ++run) {
-    const std::size_t per_run = kCaptures / static_cast<std::size_t>(runs);
-    const auto start = Clock::now();
-    for (std::size_t i = 0; i < per_run; ++i) sim.clipboard.CopyFromOtherProgram(copies[copy++]);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    times.push_back(seconds * 1e9 / static_cast<double>(per_run));
+  for (auto _ : state) {
+    sim.clipboard.CopyFromOtherProgram(copies[copy]);
+    copy = (copy + 1) % kCopies;
   }
-  if (form.lvwClipboard.Count() != entries) std::fprintf(stderr, "the list did not stay at its maximum\n");
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  if (form.lvwClipboard.Count() != entries) state.SkipWithError("the list did not stay at its maximum");
 }
+
+BENCHMARK(Capture)->ArgName("entries")->Arg(10)->Arg(9999)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// Seven repetitions reported as aggregates unless the command line says otherwise.
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  const double small = NanosecondsPerCapture(10, runs);
-  const double large = NanosecondsPerCapture(9999, runs);
-  std::printf("capture of a 1 KB text, list of 10 entries:    %10.0f ns\n", small);
-  std::printf("capture of a 1 KB text, list of 9,999 entries: %10.0f ns\n", large);
-  std::printf("ratio: %.2f (target: at most 3)\n", large / small);
+  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=7"),
+                          const_cast<char*>("--benchmark_report_aggregates_only=true")};
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

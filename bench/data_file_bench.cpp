@@ -1,6 +1,8 @@
-// Saves and loads the largest clip list the settings allow and a typical one, beside a raw
-// sequential write and read of as many bytes through the same file service, and measures
-// the load's peak heap use beside the file's size. Prints figures; passes or fails nothing.
+// The data file's shutdown save and start-up load, each beside a raw sequential write+flush or
+// read of as many bytes through the same file service, and the load's peak heap use beside the
+// file's size. Prints figures (Google Benchmark); passes or fails nothing.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "platform/sim/SimDesktop.h"
 #include "store/SmartListView.h"
@@ -47,119 +51,157 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-/// Median of runs of step, which returns the time of the part to be measured (so that
-/// freeing what it made is left out).
-template <class Step>
-double Median(int runs, Step&& step) {
-  std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(step());
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+/// The folder the files go to (QUIB_BENCH_DIR, else a temporary folder), ending in a backslash.
+const std::string& Folder() {
+  static const std::string folder = [] {
+    namespace fs = std::filesystem;
+    const char* chosen = std::getenv("QUIB_BENCH_DIR");
+    fs::path path = chosen ? fs::path(chosen) : fs::temp_directory_path() / "quib-bench";
+    fs::create_directories(path);
+    std::string text = fs::absolute(path).string();
+    std::replace(text.begin(), text.end(), '/', '\\');
+    return text + "\\";
+  }();
+  return folder;
 }
 
-template <class Action>
-double Timed(Action&& action) {
-  const auto start = Clock::now();
-  action();
-  return Seconds(Clock::now() - start);
-}
+/// The file services, a list of entries texts of text_bytes each, and its data file on disk.
+struct Fixture {
+  SimDesktop sim;
+  TSmartListView list{sim.files, sim.dialogs};
+  // Named after the process, so that runs at the same time in one folder keep apart.
+  std::string data_path = Folder() + "bench_data_" + std::to_string(getpid()) + ".dat";
+  std::string raw_path = Folder() + "bench_raw_" + std::to_string(getpid()) + ".bin";
+  std::size_t size = 0;
 
-void RawWrite(Files& files, const std::string& path, std::size_t bytes) {
-  static const std::string chunk(kChunk, 'r');
-  auto file = files.Create(path);
-  for (std::size_t left = bytes; left > 0;) {
-    const std::size_t piece = std::min(left, kChunk);
-    file->Write(chunk.data(), piece);
-    left -= piece;
+  Fixture(std::size_t entries, std::size_t text_bytes) {
+    list.Reserve(entries);
+    for (std::size_t i = 0; i < entries; ++i) {
+      TListItem& item = list.Add();
+      item.Caption.assign(text_bytes, static_cast<char>('a' + i % 26));
+      item.SubItems = {"December 11, 2026 01:33 PM", "notepad.exe"};
+    }
+    list.SaveToFile(data_path);
+    size = static_cast<std::size_t>(sim.files.FileSize(data_path));
   }
-  file->Commit();
+  ~Fixture() {
+    for (const char* suffix : {"", ".bak", ".tmp"}) sim.files.Delete(data_path + suffix);
+    sim.files.Delete(raw_path);
+  }
+  Files& files() { return sim.files; }
+};
+
+void Describe(benchmark::State& state, const Fixture& fixture) {
+  state.counters["file_bytes"] = static_cast<double>(fixture.size);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fixture.size));
 }
 
-std::size_t RawRead(Files& files, const std::string& path) {
-  static std::vector<char> chunk(kChunk);
-  auto file = files.OpenRead(path);
-  std::size_t total = 0;
-  while (const std::size_t got = file->Read(chunk.data(), chunk.size())) total += got;
-  return total;
+/// The shutdown save over a data file in place: the list to ".tmp", flushed, and rotated into
+/// place with the previous file kept as ".bak".
+void Save(benchmark::State& state) {
+  Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  for (auto _ : state) SaveDataFileWithBackup(fixture.list, fixture.data_path);
+  Describe(state, fixture);
+}
+
+/// As many bytes written in 64 KB pieces to a new file and flushed to the disk.
+void RawWrite(benchmark::State& state) {
+  Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  static const std::string chunk(kChunk, 'r');
+  for (auto _ : state) {
+    fixture.files().Delete(fixture.raw_path);
+    auto file = fixture.files().Create(fixture.raw_path);
+    for (std::size_t left = fixture.size; left > 0;) {
+      const std::size_t piece = std::min(left, kChunk);
+      file->Write(chunk.data(), piece);
+      left -= piece;
+    }
+    file->Commit();
+  }
+  Describe(state, fixture);
+}
+
+/// The start-up load into an empty list; freeing the list afterwards is not timed. Counts the
+/// heap the load holds at its peak beside the file's size.
+void Load(benchmark::State& state) {
+  Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    auto loaded = std::make_unique<TSmartListView>(fixture.files(), fixture.sim.dialogs);
+    const std::size_t before = g_live;
+    g_peak = g_live;
+    const auto start = Clock::now();
+    loaded->LoadFromFile(fixture.data_path);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    peak = std::max(peak, g_peak - before);
+    if (loaded->Count() != static_cast<std::size_t>(state.range(0))) state.SkipWithError("rows lost");
+  }
+  Describe(state, fixture);
+  state.counters["peak_heap_bytes"] = static_cast<double>(peak);
+  state.counters["peak_heap_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(fixture.size);
+}
+
+/// The data file's bytes read in 64 KB pieces into one buffer.
+void RawRead(benchmark::State& state) {
+  Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  std::vector<char> chunk(kChunk);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    auto file = fixture.files().OpenRead(fixture.data_path);
+    std::size_t total = 0;
+    while (const std::size_t got = file->Read(chunk.data(), chunk.size())) total += got;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (total != fixture.size) state.SkipWithError("short read");
+  }
+  Describe(state, fixture);
 }
 
 /// The same bytes read into memory allocated for them, as any load must place them.
-std::unique_ptr<char[]> RawReadIntoNewMemory(Files& files, const std::string& path, std::size_t size) {
-  std::unique_ptr<char[]> memory(new char[size]);
-  auto file = files.OpenRead(path);
-  std::size_t total = 0;
-  while (const std::size_t got = file->Read(memory.get() + total, std::min(kChunk, size - total))) total += got;
-  if (total != size) std::abort();
-  return memory;
-}
-
-std::string FolderPath() {
-  namespace fs = std::filesystem;
-  const char* chosen = std::getenv("QUIB_BENCH_DIR");
-  fs::path folder = chosen ? fs::path(chosen) : fs::temp_directory_path() / "quib-bench";
-  fs::create_directories(folder);
-  std::string text = fs::absolute(folder).string();
-  std::replace(text.begin(), text.end(), '/', '\\');
-  return text + "\\";
-}
-
-void Run(const char* name, std::size_t entries, std::size_t text_bytes, int runs, Files& files,
-         Dialogs& dialogs, const std::string& folder) {
-  const std::string data_path = folder + "bench_data.dat";
-  const std::string raw_path = folder + "bench_raw.bin";
-
-  TSmartListView list(files, dialogs);
-  for (std::size_t i = 0; i < entries; ++i) {
-    TListItem& item = list.Add();
-    item.Caption.assign(text_bytes, static_cast<char>('a' + i % 26));
-    item.SubItems = {"December 11, 2026 01:33 PM", "notepad.exe"};
-  }
-
-  const double save = Median(runs, [&] { return Timed([&] { list.SaveToFile(data_path); }); });
-  const std::size_t size = static_cast<std::size_t>(files.FileSize(data_path));
-  const double raw_write = Median(runs, [&] { return Timed([&] { RawWrite(files, raw_path, size); }); });
-  const double raw_read = Median(runs, [&] { return Timed([&] { (void)RawRead(files, raw_path); }); });
-  const double raw_into_memory = Median(runs, [&] {
+void RawReadIntoNewMemory(benchmark::State& state) {
+  Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
+  for (auto _ : state) {
     std::unique_ptr<char[]> memory;
-    return Timed([&] { memory = RawReadIntoNewMemory(files, raw_path, size); });
-  });
-  std::size_t load_peak = 0;
-  const double load = Median(runs, [&] {
-    TSmartListView loaded(files, dialogs);
-    const std::size_t before = g_live;
-    g_peak = g_live;
-    const double time = Timed([&] { loaded.LoadFromFile(data_path); });
-    load_peak = std::max(load_peak, g_peak - before);
-    if (loaded.Count() != entries) std::abort();
-    return time;
-  });
-
-  const double mb = static_cast<double>(size) / 1e6;
-  const auto ms = [](double seconds) { return seconds * 1e3; };
-  std::printf("%s: file %.2f MB\n", name, mb);
-  std::printf("  raw write            %9.3f ms %6.0f MB/s\n", ms(raw_write), mb / raw_write);
-  std::printf("  save                 %9.3f ms %6.0f MB/s   %5.2f x raw write\n", ms(save), mb / save,
-              save / raw_write);
-  std::printf("  raw read             %9.3f ms %6.0f MB/s\n", ms(raw_read), mb / raw_read);
-  std::printf("  raw read, new memory %9.3f ms %6.0f MB/s\n", ms(raw_into_memory), mb / raw_into_memory);
-  std::printf("  load                 %9.3f ms %6.0f MB/s   %5.2f x raw read, %5.2f x raw read into new memory\n",
-              ms(load), mb / load, load / raw_read, load / raw_into_memory);
-  std::printf("  load peak heap       %9.2f MB          %5.2f x the file\n", static_cast<double>(load_peak) / 1e6,
-              static_cast<double>(load_peak) / static_cast<double>(size));
-  files.Delete(data_path);
-  files.Delete(raw_path);
+    const auto start = Clock::now();
+    memory.reset(new char[fixture.size]);
+    auto file = fixture.files().OpenRead(fixture.data_path);
+    std::size_t total = 0;
+    while (const std::size_t got = file->Read(memory.get() + total, std::min(kChunk, fixture.size - total)))
+      total += got;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (total != fixture.size) state.SkipWithError("short read");
+  }
+  Describe(state, fixture);
 }
+
+/// Entries and text bytes: a tiny list, a typical one, the most entries the settings allow
+/// of short texts and of the longest texts.
+void Sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"entries", "bytes"})
+      ->Args({10, 100})
+      ->Args({1000, 100})
+      ->Args({9999, 100})
+      ->Args({9999, 9999})
+      ->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(Save)->Apply(Sizes);
+BENCHMARK(RawWrite)->Apply(Sizes);
+BENCHMARK(Load)->Apply(Sizes)->UseManualTime();
+BENCHMARK(RawRead)->Apply(Sizes)->UseManualTime();
+BENCHMARK(RawReadIntoNewMemory)->Apply(Sizes)->UseManualTime();
 
 }  // namespace
 
+// Seven repetitions reported as aggregates unless the command line says otherwise.
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  SimDesktop sim;
-  const std::string folder = FolderPath();
-  std::printf("Median of %d runs in %s; writes include the flush to the disk.\n", runs, folder.c_str());
-  Run("9,999 x 9,999 bytes", 9999, 9999, runs, sim.files, sim.dialogs, folder);
-  Run("9,999 x 100 bytes", 9999, 100, runs, sim.files, sim.dialogs, folder);
+  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=7"),
+                          const_cast<char*>("--benchmark_report_aggregates_only=true")};
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  std::fprintf(stderr, "Files in %s; writes include the flush to the disk.\n", Folder().c_str());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

@@ -1,10 +1,8 @@
 // Publishes a clip list as the result set and fetches every result, as a host does after
 // each search, at 10 and at 9,999 entries: the time per result should not grow with the
 // list beyond copying its texts. Prints figures; passes or fails nothing.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -15,7 +13,6 @@
 namespace {
 
 using namespace quib;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::int32_t kBufferSize = 512;
 
@@ -35,47 +32,45 @@ std::int32_t SearchAndFetchAll() {
   return sum;
 }
 
-/// Median over runs of the time per result, each run fetching about a million results.
-double NanosecondsPerResult(std::size_t entries, std::size_t text_bytes, int runs) {
+/// One search publishing and fetching a list of entries texts; the counter "results" says
+/// how many results one iteration fetched, so the time per result is the time over it.
+void Results(benchmark::State& state) {
+  const auto entries = static_cast<std::size_t>(state.range(0));
+  const auto text_bytes = static_cast<std::size_t>(state.range(1));
+  SimDesktop sim;
+  Desktop desktop = sim.desktop();
+  OnProcessAttach(desktop);
+  Plugin().normal_icon_path = "C:\\Program Files\\Host\\Plugins\\QuibVault\\QuibVaultNormal.ico";
+  Plugin().link_icon_path = "C:\\Program Files\\Host\\Plugins\\QuibVault\\QuibVaultUrl.ico";
   TSmartListView& list = AdvConfigForm->lvwClipboard;
-  list.Clear();
   for (std::size_t i = 0; i < entries; ++i) {
     TListItem& item = list.Add();
     item.Caption.assign(text_bytes, static_cast<char>('a' + i % 26));
     if (i % 3 == 0) item.Caption.replace(0, 8, "https://");
     item.SubItems = {"December 11, 2026 01:33 PM", "notepad.exe"};
   }
-  const std::size_t searches = std::max<std::size_t>(1, 1000000 / entries);
-  volatile std::int32_t sink = 0;
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    const auto start = Clock::now();
-    for (std::size_t s = 0; s < searches; ++s) sink = sink + SearchAndFetchAll();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    times.push_back(seconds * 1e9 / static_cast<double>(searches * entries));
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  for (auto _ : state) benchmark::DoNotOptimize(SearchAndFetchAll());
+  state.counters["results"] = static_cast<double>(entries);
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * entries));
+  OnUnload();
 }
+
+BENCHMARK(Results)
+    ->ArgNames({"entries", "bytes"})
+    ->ArgsProduct({{10, 9999}, {60, 300}})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// Seven repetitions reported as aggregates unless the command line says otherwise.
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-  SimDesktop sim;
-  Desktop desktop = sim.desktop();
-  OnProcessAttach(desktop);
-  Plugin().normal_icon_path = "C:\\Program Files\\Host\\Plugins\\QuibVault\\QuibVaultNormal.ico";
-  Plugin().link_icon_path = "C:\\Program Files\\Host\\Plugins\\QuibVault\\QuibVaultUrl.ico";
-
-  std::printf("Publish and fetch every result into %d-byte buffers; median of %d runs.\n",
-              kBufferSize, runs);
-  for (std::size_t text_bytes : {60u, 300u}) {
-    const double small = NanosecondsPerResult(10, text_bytes, runs);
-    const double large = NanosecondsPerResult(9999, text_bytes, runs);
-    std::printf("%3zu-byte texts: %8.1f ns per result at 10 entries, %8.1f at 9,999: ratio %.2f\n",
-                text_bytes, small, large, large / small);
-  }
-  OnUnload();
+  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=7"),
+                          const_cast<char*>("--benchmark_report_aggregates_only=true")};
+  args.insert(args.end(), argv + 1, argv + argc);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

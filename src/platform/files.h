@@ -53,6 +53,10 @@ class Files {
   virtual std::unique_ptr<OutputFile> Create(const std::string& path) = 0;
   /// Copies from to to; never overwrites an existing to. False on failure.
   virtual bool Copy(const std::string& from, const std::string& to) = 0;
+  /// Makes link a second name of existing's file (a hard link): no byte is copied, and a
+  /// write into either name shows in the other. Never overwrites an existing link. False
+  /// where the file system has no such links (FAT), across volumes, and on any failure.
+  virtual bool Link(const std::string& existing, const std::string& link) = 0;
   /// Deletes a file. False when it could not be deleted (or did not exist).
   virtual bool Delete(const std::string& path) = 0;
   /// Moves from over to in one atomic step, replacing to. False on failure.

@@ -39,6 +39,26 @@ class DataWriter {
     U16(text.size());
     Bytes(text.data(), text.size());
   }
+  /// One row: the sub-item count, the image index, the text and the sub-items.
+  void Row(const TListItem& item) {
+    std::size_t size = static_cast<std::size_t>(kMinRowSize) + item.Caption.size();
+    for (const std::string& sub_item : item.SubItems) size += 2 + sub_item.size();
+    if (used_ + size > kBufferSize) {
+      // Rows that do not fit what is left of the buffer go field by field.
+      U16(item.SubItems.size());
+      I32(item.ImageIndex);
+      Text(item.Caption);
+      for (const std::string& sub_item : item.SubItems) Text(sub_item);
+      return;
+    }
+    char* out = buffer_.get() + used_;
+    out = PutU16(out, item.SubItems.size());
+    const auto bits = static_cast<std::uint32_t>(item.ImageIndex);
+    out = PutU16(PutU16(out, bits & 0xFFFF), bits >> 16);
+    out = PutText(out, item.Caption);
+    for (const std::string& sub_item : item.SubItems) out = PutText(out, sub_item);
+    used_ += size;
+  }
   void Bytes(const void* data, std::size_t size) {
     if (used_ + size > kBufferSize) {
       Flush();
@@ -57,6 +77,16 @@ class DataWriter {
   }
 
  private:
+  static char* PutU16(char* out, std::size_t value) {
+    out[0] = static_cast<char>(value & 0xFF);
+    out[1] = static_cast<char>((value >> 8) & 0xFF);
+    return out + 2;
+  }
+  static char* PutText(char* out, const std::string& text) {
+    out = PutU16(out, text.size());
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
   void Flush() {
     if (used_ == 0) return;
     file_.Write(buffer_.get(), used_);
@@ -71,17 +101,21 @@ class DataWriter {
 /// Buffered little-endian reads that report the end of the file instead of reading past it.
 class DataReader {
  public:
-  explicit DataReader(InputFile& file) : file_(file), buffer_(new char[kBufferSize]) {}
+  /// capacity: the buffer's size; a file smaller than kBufferSize needs no more than its size.
+  DataReader(InputFile& file, std::size_t capacity)
+      : file_(file), capacity_(capacity), buffer_(new char[capacity]) {}
 
   bool U16(std::uint16_t& value) {
-    unsigned char bytes[2];
-    if (!Exact(bytes, sizeof bytes)) return false;
+    unsigned char scratch[2];
+    const unsigned char* bytes = Take(scratch, sizeof scratch);
+    if (!bytes) return false;
     value = static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
     return true;
   }
   bool I32(std::int32_t& value) {
-    unsigned char bytes[4];
-    if (!Exact(bytes, sizeof bytes)) return false;
+    unsigned char scratch[4];
+    const unsigned char* bytes = Take(scratch, sizeof scratch);
+    if (!bytes) return false;
     value = static_cast<std::int32_t>(std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 |
                                       std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[3]} << 24);
     return true;
@@ -91,6 +125,18 @@ class DataReader {
   bool Text(std::string& text) {
     std::uint16_t length = 0;
     if (!U16(length)) return false;
+    if (end_ - pos_ >= length) {
+      // The usual case, a text whole in the buffer: one allocation of the kept size.
+      const char* bytes = buffer_.get() + pos_;
+      pos_ += length;
+      std::size_t kept = length;
+      if (const void* nul = std::memchr(bytes, '\0', length)) {
+        kept = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+        ++cut_texts_;
+      }
+      text = std::string(bytes, kept);
+      return true;
+    }
     text.clear();
     std::size_t left = length;
     bool straddled = false;
@@ -122,6 +168,16 @@ class DataReader {
     }
     return true;
   }
+  /// size bytes, in the buffer when they are all there, else gathered into scratch; null at
+  /// the end of the file.
+  const unsigned char* Take(unsigned char* scratch, std::size_t size) {
+    if (end_ - pos_ >= size) {
+      const auto* bytes = reinterpret_cast<const unsigned char*>(buffer_.get() + pos_);
+      pos_ += size;
+      return bytes;
+    }
+    return Exact(scratch, size) ? scratch : nullptr;
+  }
   /// Bytes taken from the file so far.
   std::int64_t Offset() const { return consumed_ + static_cast<std::int64_t>(pos_); }
   /// Texts cut at a NUL so far.
@@ -131,13 +187,14 @@ class DataReader {
   bool Fill() {
     if (at_end_) return false;
     consumed_ += static_cast<std::int64_t>(end_);
-    end_ = file_.Read(buffer_.get(), kBufferSize);
+    end_ = file_.Read(buffer_.get(), capacity_);
     pos_ = 0;
-    at_end_ = end_ < kBufferSize;  // a short read happens only at the end of the file
+    at_end_ = end_ < capacity_;  // a short read happens only at the end of the file
     return end_ > 0;
   }
 
   InputFile& file_;
+  std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
@@ -183,7 +240,10 @@ DataFileReport ReadRows(Files& files, const std::string& file_name, std::vector<
   const std::int64_t size = files.FileSize(file_name);
   report.size = size;
   std::unique_ptr<InputFile> file = files.OpenRead(file_name);
-  DataReader reader(*file);
+  // A file whose size is unknown, or that grew since, is still read whole, in more pieces.
+  const std::size_t capacity =
+      size < 0 ? kBufferSize : static_cast<std::size_t>(std::clamp<std::int64_t>(size, 64, kBufferSize));
+  DataReader reader(*file, capacity);
   char magic[sizeof kMagic];
   std::uint16_t row_count = 0;
   report.valid = reader.Exact(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0 &&
@@ -384,12 +444,7 @@ void TSmartListView::WriteTo(const std::string& target) const {
     DataWriter writer(*file);
     writer.Bytes(kMagic, sizeof kMagic);
     writer.U16(items_.size());
-    for (const TListItem& item : items_) {
-      writer.U16(item.SubItems.size());
-      writer.I32(item.ImageIndex);
-      writer.Text(item.Caption);
-      for (const std::string& sub_item : item.SubItems) writer.Text(sub_item);
-    }
+    for (const TListItem& item : items_) writer.Row(item);
     writer.Finish();
   } catch (const std::exception&) {
     // A short write (a full disk) leaves no partial file that could pass for a saved list.

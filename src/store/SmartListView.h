@@ -235,8 +235,8 @@ class RowsUpdate {
 };
 
 /// The shutdown save: writes the list to data_file_path + ".tmp", then replaces the data
-/// file with it in one step, the previous data file copied to ".bak" first. Throws when the
-/// list could not be written, and when the new list did not reach the data file.
+/// file with it in one step, the previous data file kept as ".bak" (ReplaceWithBackup).
+/// Throws when the list could not be written, and when the new list did not reach the data file.
 bool SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path);
 
 /// Size of a file in bytes, or 0 when it cannot be opened for reading.

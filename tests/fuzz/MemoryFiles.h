@@ -36,6 +36,8 @@ class MemoryFiles final : public Files {
     files[to] = files[from];
     return true;
   }
+  /// Files in memory have no second names: a caller falls back to Copy.
+  bool Link(const std::string&, const std::string&) override { return false; }
   bool Delete(const std::string& path) override { return files.erase(path) != 0; }
   bool Replace(const std::string& from, const std::string& to) override {
     const auto found = files.find(from);

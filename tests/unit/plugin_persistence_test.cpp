@@ -91,6 +91,23 @@ TEST_F(PluginPersistenceTest, ShutdownWritesTheListAndKeepsThePreviousFileAsTheB
   EXPECT_TRUE(commands().empty());
 }
 
+// The backup may be a second name of the file until the next replace, so a write into the data
+// file or the settings file in place would change the backup with it.
+TEST_F(PluginPersistenceTest, NoSaveWritesIntoTheDataFileOrTheSettingsFileInPlace) {
+  WriteFile(data, EncodeDataFile(stored));
+  Init();
+  for (const char* max : {"11", "22"}) {
+    AdvConfigForm->txtMaxNumberClips.Text = max;
+    ASSERT_TRUE(SaveSettings(*AdvConfigForm, Plugin().Folder()));
+  }
+  Fill(list(), {{"recorded"}});
+  PluginFunc_DoShutDown();
+  for (const std::string& entry : fs.files.log())
+    for (const std::string& path : {data, settings}) EXPECT_NE(entry, "Create " + path);
+  EXPECT_EQ(ReadFile(data + ".bak"), EncodeDataFile(stored));
+  EXPECT_NE(ReadFile(settings + ".bak").find("Quib.MaxNumber=11\r\n"), std::string::npos);
+}
+
 TEST_F(PluginPersistenceTest, AnInvalidDataFileIsReportedAndBecomesTheBackupAtShutdown) {
   WriteFile(data, "not a data file");
   Init();

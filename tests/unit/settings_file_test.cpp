@@ -2,6 +2,7 @@
 // wrong-file and load-error messages, and the save through the ".tmp" file and the backup.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "StoreTestSupport.h"
@@ -288,6 +289,7 @@ struct SettingsFaultCase {
   bool written;
   bool replaced;  ///< the settings file holds the new values afterwards
   bool backup;    ///< the ".bak" file holds the previous settings file
+  std::optional<Op> also_failing{};
 };
 
 class SettingsSaveFaultTest : public SettingsTest, public ::testing::WithParamInterface<SettingsFaultCase> {};
@@ -299,6 +301,7 @@ TEST_P(SettingsSaveFaultTest, NeverLeavesTheSettingsFileMissingOrPartial) {
   WriteFile(settings + ".bak", "older");
   form->txtMaxNumberClips.Text = "66";
   fs.files.Fail(c.op);
+  if (c.also_failing) fs.files.Fail(*c.also_failing);
   EXPECT_EQ(Save(), c.written);
   EXPECT_TRUE(boxes().empty());
   const std::string now = ReadFile(settings);
@@ -314,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SettingsFaultCase{"TmpCannotBeCreated", Op::kCreate, false, false, false},
                       SettingsFaultCase{"ShortWrite", Op::kWrite, false, false, false},
                       SettingsFaultCase{"FlushFails", Op::kCommit, false, false, false},
-                      SettingsFaultCase{"BackupCopyFails", Op::kCopy, true, true, false},
+                      SettingsFaultCase{"BackupLinkFails", Op::kLink, true, true, true},
+                      SettingsFaultCase{"BackupLinkAndCopyFail", Op::kLink, true, true, false, Op::kCopy},
                       SettingsFaultCase{"ReplaceFails", Op::kReplace, true, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

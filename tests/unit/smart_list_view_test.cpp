@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,19 @@ std::string AllBytesButNul() {
   return bytes;
 }
 
+/// Rows of uneven sizes, some nearly as large as the reading and writing buffers, so that the
+/// fields land on the buffers' edges in every way.
+std::vector<Row> RowsAcrossBuffers() {
+  std::vector<Row> rows;
+  for (int i = 0; i < 3000; ++i) {
+    const auto size = static_cast<std::size_t>(i % 40 == 39 ? 60000 + i : (i * 37) % 301);
+    const std::string sub_item(static_cast<std::size_t>(i % 29), 's');
+    rows.push_back({std::string(size, static_cast<char>('a' + i % 26)),
+                    std::vector<std::string>(static_cast<std::size_t>(i % 4), sub_item), i * 7919 - 10000000});
+  }
+  return rows;
+}
+
 struct RoundTripCase {
   const char* name;
   std::vector<Row> rows;
@@ -117,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"ImageIndexExtremes", {{"lo", {}, INT32_MIN}, {"hi", {}, INT32_MAX}}},
         RoundTripCase{"EmptyTextAndSubItems", {{"", {"", ""}}}},
         RoundTripCase{"LongestFieldsTheFileHolds", {{std::string(65535, 'x'), {std::string(65535, 'y')}}}},
+        RoundTripCase{"RowsAcrossBufferEdges", RowsAcrossBuffers()},
         RoundTripCase{"SeveralRowsOldestFirst", {{"old"}, {"mid", {}, 3}, {"new", {"x"}}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -219,6 +234,14 @@ TEST_F(DataFileTest, CountsLargerThanTheFileLoadOnlyWhatIsThere) {
   WriteFile(path, "QLV" + U16(65535) + EncodeRow({"only"}) + U16(65535) + std::string(4, '\0') + U16(65535) + "abc");
   list.LoadFromFile(path);
   EXPECT_EQ(RowsOf(list), std::vector<Row>{{"only"}});
+}
+
+TEST_F(DataFileTest, AFileWhoseSizeCannotBeReadStillLoadsWhole) {
+  const std::vector<Row> rows = RowsAcrossBuffers();
+  WriteFile(path, EncodeDataFile(rows));
+  fs.files.Fail(Op::kFileSize);
+  list.LoadFromFile(path);
+  EXPECT_EQ(RowsOf(list), rows);
 }
 
 TEST_F(DataFileTest, BytesAfterTheLastRowAreIgnored) {
@@ -348,6 +371,7 @@ struct SaveFaultCase {
   int nth;
   bool raises;
   After data, backup, temp;
+  std::optional<Op> also_failing{};
 };
 
 class ShutdownSaveFaultTest : public ShutdownSaveTest, public ::testing::WithParamInterface<SaveFaultCase> {
@@ -369,6 +393,7 @@ TEST_P(ShutdownSaveFaultTest, KeepsACompleteListInTheDataFile) {
   WriteFile(bak, EncodeDataFile(older));
   Fill(list, fresh);
   fs.files.Fail(c.op, c.nth);
+  if (c.also_failing) fs.files.Fail(*c.also_failing);
   if (c.raises)
     EXPECT_THROW(SaveDataFileWithBackup(list, path), PlatformError);
   else
@@ -386,7 +411,9 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFaultCase{"FlushFails", Op::kCommit, 1, true, After::kOld, After::kOlder, After::kMissing},
         SaveFaultCase{"TmpSizeUnknown", Op::kFileSize, 1, false, After::kOld, After::kOlder, After::kMissing},
         SaveFaultCase{"OldBackupNotDeleted", Op::kDelete, 1, false, After::kNew, After::kOlder, After::kMissing},
-        SaveFaultCase{"BackupCopyFails", Op::kCopy, 1, false, After::kNew, After::kMissing, After::kMissing},
+        SaveFaultCase{"BackupLinkFails", Op::kLink, 1, false, After::kNew, After::kOld, After::kMissing},
+        SaveFaultCase{"BackupLinkAndCopyFail", Op::kLink, 1, false, After::kNew, After::kMissing, After::kMissing,
+                      Op::kCopy},
         SaveFaultCase{"ReplaceFails", Op::kReplace, 1, true, After::kOld, After::kOld, After::kNew}),
     [](const auto& info) { return std::string(info.param.name); });
 

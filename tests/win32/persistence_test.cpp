@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "Win32TestSupport.h"
+#include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32Files.h"
 
 namespace quib::wintest {
 namespace {
@@ -67,6 +69,56 @@ TEST(Persistence, APreparedListSurvivesAStartAndAShutdownByteForByte) {
   EXPECT_EQ(folder.Read("quibvault_data.dat.bak"), bytes);
   EXPECT_FALSE(folder.Exists("quibvault_data.dat.tmp"));
   EXPECT_EQ(folder.Read("QuibVault_settings.cfg"), kStoppedSettings) << "shutdown saves no settings";
+}
+
+TEST(Persistence, TheShutdownSaveKeepsThePreviousFileAsTheBackup) {
+  PluginFolder folder;
+  const std::string list = DataFileBytes({{"kept", 0, {"d", "s"}}, {"also kept", 3, {}}});
+  // Bytes after the rows a load reads are not part of the list: the save leaves them out.
+  const std::string previous = list + "\x02\x00trailing bytes";
+  folder.Write("quibvault_data.dat", previous);
+  folder.Write("QuibVault_settings.cfg", kStoppedSettings);
+  for (const std::string& backup : {previous, list}) {
+    {
+      LoadedPlugin plugin(folder);
+      plugin.DoInit();
+      plugin.DoShutDown();
+    }
+    EXPECT_EQ(folder.Read("quibvault_data.dat"), list);
+    EXPECT_EQ(folder.Read("quibvault_data.dat.bak"), backup);
+    EXPECT_FALSE(folder.Exists("quibvault_data.dat.tmp"));
+  }
+}
+
+/// How many names the file at path has; 0 when it cannot be opened.
+DWORD LinkCount(const std::string& path) {
+  win32::Handle file(CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return 0;
+  return info.nNumberOfLinks;
+}
+
+// The backup is a second name of the previous file where the volume has hard links, as the
+// folder Wine gives the tests has.
+TEST(Persistence, TheFileServiceLinksAFileUnderASecondNameAndNeverOverAnother) {
+  PluginFolder folder;
+  Win32Files files;
+  folder.Write("list.dat", "previous");
+  folder.Write("other.dat", "other");
+  ASSERT_TRUE(files.Link(folder.File("list.dat"), folder.File("list.dat.bak")));
+  EXPECT_EQ(folder.Read("list.dat.bak"), "previous");
+  EXPECT_EQ(LinkCount(folder.File("list.dat")), 2u);
+
+  EXPECT_FALSE(files.Link(folder.File("other.dat"), folder.File("list.dat.bak")));
+  EXPECT_FALSE(files.Link(folder.File("missing.dat"), folder.File("missing.dat.bak")));
+  EXPECT_EQ(folder.Read("list.dat.bak"), "previous");
+
+  folder.Write("list.dat.tmp", "new");
+  ASSERT_TRUE(files.Replace(folder.File("list.dat.tmp"), folder.File("list.dat")));
+  EXPECT_EQ(folder.Read("list.dat"), "new");
+  EXPECT_EQ(folder.Read("list.dat.bak"), "previous");
+  EXPECT_EQ(LinkCount(folder.File("list.dat.bak")), 1u);
 }
 
 TEST(Persistence, AFirstStartCreatesAnEmptyDataFile) {

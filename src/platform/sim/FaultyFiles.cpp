@@ -16,6 +16,7 @@ const char* Name(Op op) {
     case Op::kWrite: return "Write";
     case Op::kCommit: return "Commit";
     case Op::kCopy: return "Copy";
+    case Op::kLink: return "Link";
     case Op::kDelete: return "Delete";
     case Op::kReplace: return "Replace";
   }
@@ -167,6 +168,13 @@ bool FaultyFiles::Copy(const std::string& from, const std::string& to) {
   const bool copied = !fail && inner_.Copy(from, to);
   End();
   return copied;
+}
+
+bool FaultyFiles::Link(const std::string& existing, const std::string& link) {
+  const bool fail = Begin(Op::kLink, existing + " " + link);
+  const bool linked = !fail && inner_.Link(existing, link);
+  End();
+  return linked;
 }
 
 bool FaultyFiles::Delete(const std::string& path) {

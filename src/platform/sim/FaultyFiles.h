@@ -16,12 +16,12 @@ struct ProcessStopped {};
 
 class FaultyFiles final : public Files {
  public:
-  enum class Op { kFileExists, kFileSize, kOpenRead, kRead, kCreate, kWrite, kCommit, kCopy, kDelete, kReplace };
+  enum class Op { kFileExists, kFileSize, kOpenRead, kRead, kCreate, kWrite, kCommit, kCopy, kLink, kDelete, kReplace };
 
   explicit FaultyFiles(Files& inner) : inner_(inner) {}
 
   /// The nth operation from now (1: the next one) fails; with persistent, every later one
-  /// too. A failed FileExists answers false, FileSize -1, Copy, Delete and Replace false
+  /// too. A failed FileExists answers false, FileSize -1, Copy, Link, Delete and Replace false
   /// without acting; OpenRead, Create, Read and Commit throw PlatformError, and Write writes
   /// half of its bytes and throws, as a full disk does.
   void FailAt(int n, bool persistent = false);
@@ -44,6 +44,7 @@ class FaultyFiles final : public Files {
   std::unique_ptr<InputFile> OpenRead(const std::string& path) override;
   std::unique_ptr<OutputFile> Create(const std::string& path) override;
   bool Copy(const std::string& from, const std::string& to) override;
+  bool Link(const std::string& existing, const std::string& link) override;
   bool Delete(const std::string& path) override;
   bool Replace(const std::string& from, const std::string& to) override;
 

@@ -101,12 +101,20 @@ std::unique_ptr<InputFile> StdFiles::OpenRead(const std::string& path) {
 std::unique_ptr<OutputFile> StdFiles::Create(const std::string& path) {
   FilePtr file(std::fopen(NativePath(path).c_str(), "wb"));
   if (!file) throw PlatformError("Cannot create file \"" + path + "\". " + Reason());
+  // Callers write in large pieces of their own; a stream buffer would only split them.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
   return std::make_unique<StdOutputFile>(std::move(file), path);
 }
 
 bool StdFiles::Copy(const std::string& from, const std::string& to) {
   std::error_code error;
   return fs::copy_file(NativePath(from), NativePath(to), fs::copy_options::none, error) && !error;
+}
+
+bool StdFiles::Link(const std::string& existing, const std::string& link) {
+  std::error_code error;
+  fs::create_hard_link(NativePath(existing), NativePath(link), error);
+  return !error;
 }
 
 bool StdFiles::Delete(const std::string& path) {

@@ -100,6 +100,10 @@ bool Win32Files::Copy(const std::string& from, const std::string& to) {
   return CopyFileA(from.c_str(), to.c_str(), TRUE) != 0;
 }
 
+bool Win32Files::Link(const std::string& existing, const std::string& link) {
+  return CreateHardLinkA(link.c_str(), existing.c_str(), nullptr) != 0;
+}
+
 bool Win32Files::Delete(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 
 bool Win32Files::Replace(const std::string& from, const std::string& to) {
