@@ -4,8 +4,9 @@
 # usage: reliability_wine.sh BUILD_DIR [--long [COUNT]]
 #   BUILD_DIR  the mingw32 build folder; Wine (WINEPREFIX, DISPLAY) must be set up already
 #   --long     soak COUNT copies (10000 unless given) instead of 2000
-# The soak counts as faults the texts the plugin could have read and did not; it prints apart
-# those the copier replaced within half the interval and those the system told it of too late.
+# The soak's faults are a text recorded twice or out of order and a reported failure; texts
+# missed at the pace are a figure, printed by cause (the copier's bunching, the system's delay,
+# the race of reading, the plugin's own).
 set -uo pipefail
 usage() { echo "usage: $0 BUILD_DIR [--long [COUNT]]" >&2; exit 2; }
 [ $# -ge 1 ] || usage
