@@ -21,6 +21,11 @@ void ThrowLastError(const char* api, DWORD code) {
   throw PlatformError(std::string(api) + " failed: " + ErrorText(code));
 }
 
+void ThrowFileError(const char* action, const std::string& path, DWORD code) {
+  throw PlatformError(std::string("Cannot ") + action + " file \"" + path + "\". " +
+                      ErrorText(code));
+}
+
 ClipboardOpen::ClipboardOpen(HWND owner, int attempts) {
   for (int attempt = 0; attempt < attempts && !open_; ++attempt) {
     if (attempt) Sleep(10);

@@ -16,6 +16,9 @@ std::string ErrorText(DWORD code);
 [[noreturn]] void ThrowLastError(const char* api);
 /// As above, for a code read before a clean-up call could overwrite the thread's last error.
 [[noreturn]] void ThrowLastError(const char* api, DWORD code);
+/// Throws PlatformError "Cannot <action> file "<path>". <reason>", the text a user sees
+/// when a file of theirs cannot be opened, created or written.
+[[noreturn]] void ThrowFileError(const char* action, const std::string& path, DWORD code);
 
 inline HWND ToHwnd(WindowId window) { return reinterpret_cast<HWND>(window.value); }
 inline WindowId FromHwnd(HWND window) { return WindowId{reinterpret_cast<std::uintptr_t>(window)}; }

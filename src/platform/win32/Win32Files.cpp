@@ -39,10 +39,8 @@ class Win32OutputFile final : public OutputFile {
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - total, 1u << 30));
       DWORD written = 0;
       if (!WriteFile(file_.get(), static_cast<const char*>(data) + total, chunk, &written, nullptr) ||
-          written == 0) {
-        const DWORD code = GetLastError();
-        throw PlatformError("Cannot write file \"" + path_ + "\". " + ErrorText(code));
-      }
+          written == 0)
+        ThrowFileError("write", path_, GetLastError());
       total += written;
     }
   }
@@ -51,8 +49,7 @@ class Win32OutputFile final : public OutputFile {
     const bool flushed = FlushFileBuffers(file_.get()) != 0;
     const DWORD code = GetLastError();
     const bool closed = CloseHandle(file_.release()) != 0;
-    if (!flushed || !closed)
-      throw PlatformError("Cannot write file \"" + path_ + "\". " + ErrorText(code));
+    if (!flushed || !closed) ThrowFileError("write", path_, code);
   }
 
  private:
@@ -79,20 +76,14 @@ std::int64_t Win32Files::FileSize(const std::string& path) {
 std::unique_ptr<InputFile> Win32Files::OpenRead(const std::string& path) {
   Handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid()) {
-    const DWORD code = GetLastError();
-    throw PlatformError("Cannot open file \"" + path + "\". " + ErrorText(code));
-  }
+  if (!file.valid()) ThrowFileError("open", path, GetLastError());
   return std::make_unique<Win32InputFile>(std::move(file));
 }
 
 std::unique_ptr<OutputFile> Win32Files::Create(const std::string& path) {
   Handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid()) {
-    const DWORD code = GetLastError();
-    throw PlatformError("Cannot create file \"" + path + "\". " + ErrorText(code));
-  }
+  if (!file.valid()) ThrowFileError("create", path, GetLastError());
   return std::make_unique<Win32OutputFile>(std::move(file), path);
 }
 
