@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "capture/Capture.h"
 #include "platform/sim/SimDesktop.h"
 #include "ui/AdvConfigFormUnit.h"
@@ -59,15 +60,4 @@ BENCHMARK(Capture)->ArgName("entries")->Arg(10)->Arg(9999)->Unit(benchmark::kMic
 
 }  // namespace
 
-// Seven repetitions reported as aggregates unless the command line says otherwise.
-int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=7"),
-                          const_cast<char*>("--benchmark_report_aggregates_only=true")};
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return quib::bench::RunBenchmarks(argc, argv); }

@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "BenchMain.h"
 #include "platform/sim/SimDesktop.h"
 #include "store/SmartListView.h"
 
@@ -192,16 +193,7 @@ BENCHMARK(RawReadIntoNewMemory)->Apply(Sizes)->UseManualTime();
 
 }  // namespace
 
-// Seven repetitions reported as aggregates unless the command line says otherwise.
 int main(int argc, char** argv) {
-  std::vector<char*> args{argv[0], const_cast<char*>("--benchmark_repetitions=7"),
-                          const_cast<char*>("--benchmark_report_aggregates_only=true")};
-  args.insert(args.end(), argv + 1, argv + argc);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   std::fprintf(stderr, "Files in %s; writes include the flush to the disk.\n", Folder().c_str());
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return quib::bench::RunBenchmarks(argc, argv);
 }

@@ -6,24 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "TempFolder.h"
 #include "platform/sim/SimDesktop.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEntry.h"
 
 namespace quib::test {
-
-/// A fresh folder for real files, removed afterwards. Path() ends in a backslash, as the
-/// plugin spells folders.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  std::string Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + name; }
-
- private:
-  std::string path_;
-};
 
 /// Every host command the plugin sent, as "command|value".
 struct HostRecorder {
