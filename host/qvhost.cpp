@@ -5,6 +5,10 @@
 //
 //   qvhost PLUGIN_DIR                 a session: lines from the terminal or standard input
 //   qvhost PLUGIN_DIR --run SECONDS   lets the plugin record for a while, then shuts down
+//   qvhost PLUGIN_DIR ... --watch     also prints the performance counter whenever a change
+//                                     the plugin handled altered the history's size or its
+//                                     newest entry, and the whole history (oldest first)
+//                                     before the shutdown
 //   qvhost --copy TEXT                another program that copies TEXT to the clipboard
 #include <windows.h>
 
@@ -47,6 +51,9 @@ using ProcessTriggerFn = std::int32_t(__cdecl*)(std::intptr_t, std::intptr_t, st
 constexpr std::int32_t kHostData = 0x51564854;  // any non-zero word
 constexpr std::int32_t kResultBufferSize = 4096;
 constexpr char kConfigWindowClass[] = "QuibVaultConfiguration";
+// A search text that is no command: every entry is a result and nothing else happens (the
+// empty text would also re-join the viewer chain).
+constexpr char kWatchSearch[] = "*";
 
 const char* const kKeys[] = {"displayname",      "versionstring",   "releasedatestring",
                              "author",           "updateurl",       "homepageurl",
@@ -295,6 +302,11 @@ class Launcher {
   void WindowOpened(HWND window);
   bool no_screen = false;
 
+  /// From now on, notes when a clipboard change altered the history (--watch).
+  void Watch();
+  /// Called after every clipboard change the plugin's window handled.
+  void ClipboardChangeHandled();
+
  private:
   void Handle(const std::string& line);
   void Search(const std::string& text);
@@ -303,6 +315,14 @@ class Launcher {
   std::size_t HistorySize();
   void PasteIntoLastActive();
   void RunPending();
+  std::size_t SearchWholeHistory();
+  std::string CaptionOfResult(std::int32_t number);
+  void PrintHistory();
+
+  bool watching_ = false;
+  std::size_t watched_size_ = 0;
+  std::string watched_newest_;
+  std::vector<char> watch_details_, watch_caption_, watch_group_, watch_icon_;
 
   HMODULE module_ = nullptr;
   std::string dll_;
@@ -339,6 +359,12 @@ std::int32_t __cdecl OnSearchNotify(std::int32_t, std::int32_t count, std::int32
 LRESULT CALLBACK WindowHook(int code, WPARAM wparam, LPARAM lparam) {
   if (code == HCBT_ACTIVATE) g_launcher.WindowOpened(reinterpret_cast<HWND>(wparam));
   if (code == HCBT_DESTROYWND) g_console.ClearModal(reinterpret_cast<HWND>(wparam));
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+LRESULT CALLBACK AfterSentMessage(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HC_ACTION && reinterpret_cast<const CWPRETSTRUCT*>(lparam)->message == WM_DRAWCLIPBOARD)
+    g_launcher.ClipboardChangeHandled();
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
@@ -393,6 +419,7 @@ bool Launcher::Load(const std::string& folder) {
 void Launcher::ShutDown() {
   if (shut_down_ || !module_) return;
   shut_down_ = true;
+  if (watching_) PrintHistory();
   search_ends_();
   std::printf("DoShutDown: %d\n", do_shut_down_());
   std::fflush(stdout);
@@ -539,6 +566,69 @@ std::size_t Launcher::HistorySize() {
   return size;
 }
 
+void Launcher::Watch() {
+  watch_details_.assign(kResultBufferSize, 0);
+  watch_caption_.assign(kResultBufferSize, 0);
+  watch_group_.assign(kResultBufferSize, 0);
+  watch_icon_.assign(kResultBufferSize, 0);
+  watched_size_ = SearchWholeHistory();
+  watched_newest_ = watched_size_ ? CaptionOfResult(0) : std::string();
+  search_ends_();
+  // Sent messages only: the chain's change notifications come that way.
+  watching_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &AfterSentMessage, nullptr, GetCurrentThreadId()) != nullptr;
+  if (!watching_) {
+    std::fprintf(stderr, "qvhost: cannot watch the clipboard changes (error %lu)\n", GetLastError());
+    return;
+  }
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  std::printf("watch frequency=%lld size=%zu\n", frequency.QuadPart, watched_size_);
+  std::fflush(stdout);
+}
+
+void Launcher::ClipboardChangeHandled() {
+  if (!watching_ || shut_down_) return;
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  // NOTE: a search and one result per change, and a line when the history changed: tens
+  // of microseconds on the plugin's thread, counted in what is measured.
+  const std::size_t size = SearchWholeHistory();
+  std::string newest = size ? CaptionOfResult(0) : std::string();
+  search_ends_();
+  if (size == watched_size_ && newest == watched_newest_) return;
+  watched_size_ = size;
+  watched_newest_ = std::move(newest);
+  std::printf("watch %lld %zu %s\n", now.QuadPart, size, host::Visible(watched_newest_).c_str());
+  std::fflush(stdout);
+}
+
+/// Publishes every entry as a result, newest first; returns their number.
+std::size_t Launcher::SearchWholeHistory() {
+  search_ends_();
+  notified_ = false;
+  search_begins_(0, kWatchSearch, 1);
+  return notified_ && notified_count_ > 0 ? static_cast<std::size_t>(notified_count_) : 0;
+}
+
+std::string Launcher::CaptionOfResult(std::int32_t number) {
+  std::int32_t row = -1, kind = 0, flags = 0;
+  if (!item_result_(number, watch_details_.data(), watch_caption_.data(), watch_group_.data(), watch_icon_.data(),
+                    &row, kResultBufferSize, &kind, 0, &flags))
+    return std::string();
+  return watch_caption_.data();
+}
+
+void Launcher::PrintHistory() {
+  watching_ = false;
+  const std::size_t size = SearchWholeHistory();
+  std::printf("history %zu, oldest first\n", size);
+  for (std::size_t i = size; i-- > 0;)
+    std::printf("entry %s\n", host::Visible(CaptionOfResult(static_cast<std::int32_t>(i))).c_str());
+  search_ends_();
+  results_.clear();
+  std::fflush(stdout);
+}
+
 void Launcher::PasteIntoLastActive() {
   if (!last_active_ || !IsWindow(last_active_)) {
     Say("[paste: no other window was active; the text is on the clipboard]\n");
@@ -610,9 +700,11 @@ void Launcher::WindowOpened(HWND window) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--copy") return CopyAsAnotherProgram(argv[2]);
+  const bool watch = argc > 2 && std::string(argv[argc - 1]) == "--watch";
+  if (watch) --argc;
   if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--run")) {
     std::fprintf(stderr,
-                 "usage: qvhost PLUGIN_DIR [--run SECONDS]\n"
+                 "usage: qvhost PLUGIN_DIR [--run SECONDS] [--watch]\n"
                  "       qvhost --copy TEXT\n");
     return 2;
   }
@@ -623,6 +715,7 @@ int main(int argc, char** argv) {
     g_launcher.ShutDown();
     return 1;
   }
+  if (watch) g_launcher.Watch();
   if (argc == 4) {
     const DWORD seconds = std::strtoul(argv[3], nullptr, 10);
     std::printf("running for %lu s\n", static_cast<unsigned long>(seconds));

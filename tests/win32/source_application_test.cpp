@@ -1,5 +1,6 @@
 // The real process finder: this process named both ways, the snapshot walk of the older
-// family, and the source of a copy made while a real editor or the desktop is in front.
+// family, a process named again only while it runs, and the source of a copy made while a
+// real editor or the desktop is in front.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,6 +55,53 @@ TEST(Win32Processes, TheOlderFamilyWalksASnapshotWithoutLibraries) {
   const ProcessFileName none = processes.GetProcessFileName(kNoSuchProcess, true);
   EXPECT_FALSE(none.found);
   EXPECT_EQ(none.text, "");
+}
+
+// The finder names the last process again without searching: whatever the process does, it
+// must answer as a finder that searches every time.
+TEST(Win32Processes, NamesAProcessAgainAsASearchWouldWhileItRunsAndAfterItEnds) {
+  Win32Processes processes(Win32Processes::Family::ProcessStatus);
+  ASSERT_TRUE(processes.LoadLibraries());
+  auto searched = [](DWORD id, bool full_path) {
+    Win32Processes fresh(Win32Processes::Family::ProcessStatus);
+    return fresh.LoadLibraries() ? fresh.GetProcessFileName(id, full_path) : ProcessFileName{};
+  };
+  Notepad notepad;
+  ASSERT_TRUE(notepad.started());
+  const DWORD editor = notepad.id();
+  const DWORD self = GetCurrentProcessId();
+
+  struct Case {
+    DWORD id;
+    bool full_path;
+    const char* name;  // what the text ends with
+  };
+  const Case running[] = {{editor, true, "\\notepad.exe"}, {editor, true, "\\notepad.exe"},
+                          {editor, false, "notepad.exe"},   {self, true, "\\quib_win32_tests.exe"},
+                          {editor, true, "\\notepad.exe"}, {self, false, "quib_win32_tests.exe"}};
+  for (const Case& c : running) {
+    SCOPED_TRACE(std::string(c.name) + (c.full_path ? " (full path)" : " (base name)"));
+    const ProcessFileName named = processes.GetProcessFileName(c.id, c.full_path);
+    EXPECT_TRUE(named.found);
+    EXPECT_TRUE(EndsWith(named.text, c.name)) << named.text;
+    EXPECT_EQ(named.text, searched(c.id, c.full_path).text);
+  }
+
+  ASSERT_TRUE(EndsWith(processes.GetProcessFileName(editor, true).text, "\\notepad.exe"));
+  // Ended, while a handle still holds its id; then gone altogether.
+  const HANDLE held = OpenProcess(SYNCHRONIZE, FALSE, editor);
+  notepad.Kill();
+  auto ended = [&](const char* state) {
+    SCOPED_TRACE(state);
+    const ProcessFileName after = processes.GetProcessFileName(editor, true);
+    const ProcessFileName search = searched(editor, true);
+    EXPECT_EQ(after.text, search.text);
+    EXPECT_EQ(after.found, search.found);
+    EXPECT_FALSE(EndsWith(after.text, "notepad.exe")) << after.text;
+  };
+  ended("ended, its id held");
+  if (held) CloseHandle(held);
+  ended("gone");
 }
 
 /// The form over the real desktop, as the library makes it.

@@ -1,6 +1,6 @@
 // The real process queries. Both libraries are reached with LoadLibraryA and
 // GetProcAddress at run time; the searches use fixed arrays and close every handle they
-// open before they return.
+// open before they return. The last process named is named again without a search.
 #include "platform/win32/Win32Processes.h"
 
 #include <windows.h>
@@ -53,8 +53,16 @@ bool IsNtFamily() {
   return GetVersionExA(&version) && version.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
+/// When process started; 0 when it cannot be told.
+std::uint64_t CreationTime(HANDLE process) {
+  FILETIME created{}, exited{}, kernel{}, user{};
+  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+  return (static_cast<std::uint64_t>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
+/// created receives the process's creation time when it was opened.
 bool ByProcessStatus(HMODULE psapi, HMODULE vdmdbg, DWORD process_id, char (&buffer)[kBufferSize],
-                     bool full_path_preferred) {
+                     bool full_path_preferred, std::uint64_t& created) {
   if (!psapi || !vdmdbg) {
     Put(buffer, "failed0");
     return false;
@@ -83,6 +91,7 @@ bool ByProcessStatus(HMODULE psapi, HMODULE vdmdbg, DWORD process_id, char (&buf
 
   Handle process(OpenProcess(kAllAccess, FALSE, process_id));
   if (!process.valid()) return false;
+  created = CreationTime(process.get());
 
   HMODULE modules[kMaxIds];
   DWORD needed = 0;
@@ -154,6 +163,7 @@ bool Win32Processes::LoadNow() {
 
 void Win32Processes::FreeLibraries() noexcept {
   load_pending_ = false;
+  named_.reset();
   if (keep_libraries_loaded_) {
     vdmdbg_.release();
     psapi_.release();
@@ -171,15 +181,39 @@ std::uint32_t Win32Processes::WindowProcessId(WindowId window) {
   return process_id;
 }
 
+bool Win32Processes::IsNamedProcess(std::uint32_t process_id, bool full_path_preferred) const {
+  if (!named_ || named_->process_id != process_id || named_->full_path != full_path_preferred)
+    return false;
+  // The same id may have been handed to a new process since: the moment it started tells.
+  Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, process_id));
+  return process.valid() && WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT &&
+         CreationTime(process.get()) == named_->created;
+}
+
 ProcessFileName Win32Processes::GetProcessFileName(std::uint32_t process_id,
                                                    bool full_path_preferred) {
   if (load_pending_) (void)LoadNow();
+  if (!process_status_) {
+    char buffer[kBufferSize] = {};
+    const bool found = BySnapshot(process_id, buffer);
+    return {found, std::string(buffer, strnlen(buffer, kBufferSize - 1))};
+  }
+  // NOTE: the search takes milliseconds under Wine (it reads the other process's module
+  // list), and a window the lookup does not remember (the desktop's, say) is searched again
+  // at every copy. A running process's executable never changes, so the last one named is
+  // named again while it runs.
+  if (psapi_.get() && vdmdbg_.get() && IsNamedProcess(process_id, full_path_preferred))
+    return {true, named_->text};
   char buffer[kBufferSize] = {};
-  const bool found =
-      process_status_
-          ? ByProcessStatus(psapi_.get(), vdmdbg_.get(), process_id, buffer, full_path_preferred)
-          : BySnapshot(process_id, buffer);
-  return {found, std::string(buffer, strnlen(buffer, kBufferSize - 1))};
+  std::uint64_t created = 0;
+  const bool found = ByProcessStatus(psapi_.get(), vdmdbg_.get(), process_id, buffer,
+                                     full_path_preferred, created);
+  ProcessFileName result{found, std::string(buffer, strnlen(buffer, kBufferSize - 1))};
+  if (found && !result.text.empty() && created != 0)
+    named_ = Named{process_id, full_path_preferred, created, result.text};
+  else
+    named_.reset();
+  return result;
 }
 
 }  // namespace quib

@@ -2,6 +2,10 @@
 // the process-status library or, on the older system family, a tool-help snapshot.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "platform/processes.h"
 #include "platform/win32/Win32Error.h"
 
@@ -42,6 +46,17 @@ class Win32Processes final : public Processes {
   bool defer_loading_ = false;
   bool load_pending_ = false;
   bool LoadNow();
+  /// Whether process_id is still the process named last, asked the same way.
+  bool IsNamedProcess(std::uint32_t process_id, bool full_path_preferred) const;
+
+  /// The last process the process-status search named, and how it was asked.
+  struct Named {
+    std::uint32_t process_id = 0;
+    bool full_path = false;
+    std::uint64_t created = 0;  ///< when it started: ids are handed out again
+    std::string text;
+  };
+  std::optional<Named> named_;
   // Loaded by name only, so that neither library is in our import table.
   win32::Module psapi_;
   win32::Module vdmdbg_;
