@@ -8,7 +8,7 @@
 #   BUILD_DIR  the mingw32 build folder (qv_test_viewer, qv_bare_viewer); the plugin and the
 #              host come from the dist folder it was configured with
 #   RUNS       runs per figure at 100 ms and faster (at least 5)
-#   SLOW_RUNS  runs at 300 ms, the peer's reference pace (default 1: 150 s per run and tool)
+#   SLOW_RUNS  runs at 300 ms, the peer's reference pace (default RUNS; 150 s per run and tool)
 # DISPLAY and WINEPREFIX must be set (scripts/bench sets both, on a private Xvfb and prefix).
 set -euo pipefail
 
@@ -19,7 +19,7 @@ usage() {
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then usage; fi
 case "$2:${3:-1}" in *[!0-9:]* | :* | *:) usage ;; esac
 runs=$2
-slow_runs=${3:-1}
+slow_runs=${3:-$runs}
 if [ "$runs" -lt 1 ] || [ "$slow_runs" -lt 1 ]; then usage; fi
 if [ -z "${DISPLAY:-}" ] || [ -z "${WINEPREFIX:-}" ]; then
   echo "capture_pace.sh: DISPLAY and WINEPREFIX must be set" >&2
