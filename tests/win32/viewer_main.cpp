@@ -21,7 +21,8 @@
 //                                  still holds the clipboard open;
 //   qv_test_viewer burst COUNT INTERVAL_US PREFIX [LINGER_MS]
 //                                  copies COUNT distinct texts "PREFIX 00001", ... one every
-//                                  INTERVAL_US microseconds (0: flat out), prints the
+//                                  INTERVAL_US microseconds (0: flat out; a late copy delays
+//                                  the later ones rather than bunch them), prints the
 //                                  performance counter at the first and the last copy, and
 //                                  stays LINGER_MS (2000) as the last text's owner;
 //   qv_test_viewer burst-log FILE COUNT INTERVAL_US PREFIX [LINGER_MS]
@@ -32,6 +33,7 @@
 // Each keeps pumping messages until NAME.quit is signalled (a clipboard owner must).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,8 +169,9 @@ bool PutText(HWND owner, const std::string& text) {
   return put;
 }
 
-/// Copies count texts on a fixed schedule from the first copy, so that a late copy does not
-/// push the later ones back.
+/// Copies count texts on a fixed schedule from the first copy, never sooner than the interval
+/// after the previous copy was made: when a copy is late (the system stalls the copier now
+/// and then), the later ones drift rather than bunch, so any two copies are an interval apart.
 int Burst(int count, LONGLONG interval_us, const std::string& prefix, DWORD linger_ms,
           const char* log_path = nullptr) {
   HWND owner = CreateWindowExA(0, "STATIC", "burst", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
@@ -182,7 +185,7 @@ int Burst(int count, LONGLONG interval_us, const std::string& prefix, DWORD ling
   std::vector<LONGLONG> copied_at;
   copied_at.reserve(log_path ? 2 * count : 0);
   for (int i = 0; i < count; ++i) {
-    const LONGLONG due = first + interval * i;
+    const LONGLONG due = std::max(first + interval * i, i ? last + interval : first);
     for (LONGLONG now = Ticks(); now < due; now = Ticks()) {
       MSG message;
       while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
