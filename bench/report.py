@@ -53,11 +53,10 @@ def verdict(row):
     if not row["target"]:
         return ""
     match = TARGET.match(row["target"])
-    ratio = number(row["ratio"])
-    if ratio is None:
-        value, reference = number(row["value"]), number(row["reference_value"])
-        if value is not None and reference:
-            ratio = value / reference
+    # The exact quotient where both figures are numbers: the printed ratio is rounded, and
+    # 499 of 500 texts must not pass for every text.
+    value, reference = number(row["value"]), number(row["reference_value"])
+    ratio = value / reference if value is not None and reference else number(row["ratio"])
     if not match or ratio is None:
         return "?"
     op, bound = match.group(1), float(match.group(2))
