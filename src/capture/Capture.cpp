@@ -11,8 +11,8 @@
 #include "capture/DateStamp.h"
 #include "capture/FloatText.h"
 #include "capture/SourceApplication.h"
-#include "ui/ScopedFlag.h"
 #include "ui/AdvConfigFormUnit.h"
+#include "ui/ScopedFlag.h"
 
 namespace quib {
 namespace {
