@@ -216,7 +216,7 @@ class HostSession {
   }
 
   void Search() {
-    std::string text = SearchText();
+    const std::string text = SearchText();
     const char* argument = in_.ConsumeIntegralInRange(0, 15) == 0 ? nullptr : text.c_str();
     std::int32_t result = 0;
     bool published = false;
@@ -233,10 +233,11 @@ class HostSession {
         break;
       case 2: result = PluginFunc_Inform_SearchBegins(0, argument, 0); break;
     }
-    if (!argument) text.clear();
     if (result != 0) fuzz::Violated("a search returned non-zero");
-    // A text that is no command publishes the whole list as it is now.
-    const bool command = std::find(std::begin(kCommandTexts), std::end(kCommandTexts), text) != std::end(kCommandTexts);
+    // The plugin is given a C string: its text ends at the first NUL, and no pointer is the
+    // empty text. A text that is no command publishes the whole list as it is now.
+    const std::string given = argument ? std::string(argument) : std::string();
+    const bool command = std::find(std::begin(kCommandTexts), std::end(kCommandTexts), given) != std::end(kCommandTexts);
     if (published && !command && AdvConfigForm &&
         (PluginFunc_Ask_HowManyItemResultsAreReady() != static_cast<std::int32_t>(AdvConfigForm->lvwClipboard.Count()) ||
          PluginFunc_Ask_IsAnyResultAvailable() != 1))

@@ -183,6 +183,18 @@ def sessions():
     s.step(14)
     yield "nested_box_and_locked_clipboard", s
 
+    # A command followed by a NUL and more: the plugin reads the text up to the NUL, so this
+    # shows the information page and publishes nothing.
+    s = Session()
+    s.init()
+    s.copy(b"one")
+    s.copy(b"two")
+    s.search("`\x00tail")
+    s.answer(NO)
+    s.search("`t\x00")
+    s.search("\x00`")
+    yield "nul_after_command", s
+
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "corpus", "host_call")
