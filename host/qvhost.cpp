@@ -397,8 +397,12 @@ bool Launcher::Load(const std::string& folder) {
   item_result_ = Entry<ItemResultFn>(module_, "_PluginFunc_Request_ItemResultByIndex");
   process_trigger_ = Entry<ProcessTriggerFn>(module_, "_PluginFunc_Allow_ProcessTrigger");
   if (!do_init || !get_str_val || !set_str_val || !support_check || !do_shut_down_ || !search_ends_ ||
-      !do_adv_config_ || !how_many_ || !search_begins_ || !item_result_ || !process_trigger_)
+      !do_adv_config_ || !how_many_ || !search_begins_ || !item_result_ || !process_trigger_) {
+    // Nothing was started, so there is nothing to shut down: unload without calling in.
+    FreeLibrary(module_);
+    module_ = nullptr;
     return false;
+  }
 
   std::printf("DoInit: %d\n", do_init(dll_.c_str(), kHostData, 0, 0, 0, &OnHostCommand));
   for (const char* key : kKeys) {
