@@ -18,6 +18,9 @@ class Windowing {
   /// Shows the form's window and returns at once.
   virtual void Show(TAdvConfigForm& form) = 0;
   virtual void Hide(TAdvConfigForm& form) = 0;
+  /// Brings the form's shown window to the front and activates it; does nothing while the
+  /// window is hidden.
+  virtual void BringToFront(TAdvConfigForm& form) = 0;
   virtual bool IsVisible(const TAdvConfigForm& form) const = 0;
   /// The form's own window; no window while none has been made for it.
   virtual WindowId Handle(const TAdvConfigForm& form) const = 0;

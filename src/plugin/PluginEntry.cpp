@@ -2,6 +2,7 @@
 #include "plugin/PluginEntry.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -38,15 +39,31 @@ constexpr KeyAnswer kDescriptiveValues[] = {
     {"aliasstr", "qv"},
 };
 
+/// What the host is told once at a start-up whose plug-in path does not fit the folder
+/// buffer.
+std::string UnusableFolderMessage() {
+  return "The plug-in's path is longer than " + std::to_string(kPluginFolderSize - 1) +
+         " characters: QuibVault starts with the default settings, keeps this session's quibs "
+         "in memory only and saves nothing.";
+}
+
 void StartUp(PluginValues& plugin, bool path_fits) {
-  if (!path_fits) throw std::length_error("The plug-in's path is too long");
   const std::string folder = plugin.Folder();
-  plugin.normal_icon_path = folder + "QuibVaultNormal.ico";
-  plugin.link_icon_path = folder + "QuibVaultUrl.ico";
-  plugin.data_file_path = folder + "quibvault_data.dat";
+  // Without a usable folder there are no files: no paths, not even left from an earlier
+  // start-up, so that nothing is read or written anywhere.
+  plugin.normal_icon_path = path_fits ? folder + "QuibVaultNormal.ico" : "";
+  plugin.link_icon_path = path_fits ? folder + "QuibVaultUrl.ico" : "";
+  plugin.data_file_path = path_fits ? folder + "quibvault_data.dat" : "";
+  plugin.data_file_unread = false;
   if (!AdvConfigForm) throw std::logic_error("The configuration window does not exist");
   TAdvConfigForm& form = *AdvConfigForm;
   form.SuppressCapture = false;
+  if (!path_fits) {
+    // Recording works as after a first start-up, with an empty list and no sound file.
+    ApplyDefaultSettings(form, std::string());
+    plugin.host.ReportError(UnusableFolderMessage());
+    return;
+  }
   (void)LoadSettings(form, folder);
   if (!form.desktop().files.FileExists(plugin.data_file_path))
     form.lvwClipboard.SaveToFile(plugin.data_file_path);
@@ -150,7 +167,11 @@ std::int32_t QUIB_CDECL PluginFunc_SetState(std::int32_t) { return 1; }
 std::int32_t QUIB_CDECL PluginFunc_DoAdvConfig() {
   try {
     quib::EnsureForm();
-    AdvConfigForm->ShowModal();
+    // Already open (shown without blocking by a search command, say): it comes to the front.
+    if (AdvConfigForm->Visible())
+      AdvConfigForm->BringToFront();
+    else
+      AdvConfigForm->ShowModal();
   } catch (...) {
     Plugin().host.ReportError("FormShow");
   }

@@ -27,21 +27,7 @@ bool LoadSettings(TAdvConfigForm& form, const std::string& plugin_folder) {
   const std::string default_wave = DefaultWaveFilePath(plugin_folder);
 
   if (!files.FileExists(path)) {
-    form.SetRecordingState(true);
-    form.txtMaxNumberClips.Text = "100";
-    form.txtMaxLengthClips.Text = "1000";
-    form.chkCopyAndPaste.Checked = false;
-    form.chkPlaySound.Checked = false;
-    form.txtPlaySound.Text = default_wave;
-    if (files.FileExists(default_wave)) {
-      try {
-        form.WaveFile.Loadfile(default_wave);
-      } catch (const std::exception&) {
-        // The sound is off by default; an unreadable sound file must not stop the start-up
-        // before the clip list is loaded.
-      }
-    }
-    form.cboDateFormat.ItemIndex = 0;
+    ApplyDefaultSettings(form, default_wave);
     return false;
   }
 
@@ -64,6 +50,24 @@ bool LoadSettings(TAdvConfigForm& form, const std::string& plugin_folder) {
                         "Load Configuration Error!", kErrorBox);
   }
   return completed;
+}
+
+void ApplyDefaultSettings(TAdvConfigForm& form, const std::string& wave_file) {
+  form.SetRecordingState(true);
+  form.txtMaxNumberClips.Text = "100";
+  form.txtMaxLengthClips.Text = "1000";
+  form.chkCopyAndPaste.Checked = false;
+  form.chkPlaySound.Checked = false;
+  form.txtPlaySound.Text = wave_file;
+  if (!wave_file.empty() && form.desktop().files.FileExists(wave_file)) {
+    try {
+      form.WaveFile.Loadfile(wave_file);
+    } catch (const std::exception&) {
+      // The sound is off by default; an unreadable sound file must not stop the start-up
+      // before the clip list is loaded.
+    }
+  }
+  form.cboDateFormat.ItemIndex = 0;
 }
 
 bool ReadSettingsValues(TAdvConfigForm& form, TIniFile& ini) {

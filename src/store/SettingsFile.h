@@ -19,6 +19,9 @@ std::string DefaultWaveFilePath(const std::string& plugin_folder);
 /// defaults when there is none. Shows a message box for a file of another program or one
 /// that cannot be read. True when every key was read.
 bool LoadSettings(TAdvConfigForm& form, const std::string& plugin_folder);
+/// Puts the settings of a start-up without a settings file into the form's controls:
+/// recording on, sound off, wave_file in the sound field and loaded when it exists.
+void ApplyDefaultSettings(TAdvConfigForm& form, const std::string& wave_file);
 /// Reads every key into its control; the file's identification has been checked.
 bool ReadSettingsValues(TAdvConfigForm& form, TIniFile& ini);
 

@@ -142,6 +142,7 @@ void TAdvConfigForm::ReRegisterMonitor() {
 
 void TAdvConfigForm::ShowModal() { desktop_.windowing.ShowModal(*this); }
 void TAdvConfigForm::Show() { desktop_.windowing.Show(*this); }
+void TAdvConfigForm::BringToFront() { desktop_.windowing.BringToFront(*this); }
 void TAdvConfigForm::Hide() { desktop_.windowing.Hide(*this); }
 bool TAdvConfigForm::Visible() const { return desktop_.windowing.IsVisible(*this); }
 

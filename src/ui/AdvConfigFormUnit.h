@@ -84,6 +84,8 @@ class TAdvConfigForm {
   void ShowModal();
   /// Shows the window and returns at once.
   void Show();
+  /// Brings the shown window to the front and activates it; a hidden one stays hidden.
+  void BringToFront();
   /// Closes the window as the user does: FormCloseQuery, then the window hides.
   void Close();
   void Hide();

@@ -3,6 +3,7 @@
 // stops in the middle of a save, after each file operation in turn.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "StoreTestSupport.h"
@@ -168,6 +169,46 @@ TEST_F(PluginPersistenceTest, AShutdownSaveThatFailsIsReportedAndKeepsTheDataFil
     ASSERT_NE(AdvConfigForm, nullptr) << "the window and its list stay after a failed shutdown";
     EXPECT_EQ(ReadFile(data), EncodeDataFile(stored));
   }
+}
+
+TEST_F(PluginPersistenceTest, APathTooLongForTheFolderBufferRecordsInMemoryAndTouchesNoFile) {
+  // Cut to the buffer, the path would name this folder, whose files must stay as they are.
+  WriteFile(data, EncodeDataFile(stored));
+  const std::string stored_settings =
+      "[Information]\r\nFile Identification=QuibVault\r\n[Settings]\r\nQuib.MaxNumber=42\r\n";
+  WriteFile(settings, stored_settings);
+  const std::string path = folder.Path() + std::string(600, 'p') + "\\QuibVault.dll";
+  PluginFunc_DoInit(path.c_str(), 7, 0, 0, 0, &HostRecorder::Callback);
+  ASSERT_EQ(commands().size(), 1u);
+  EXPECT_NE(commands()[0].find("reporterror|The plug-in's path is longer than 259 characters"), std::string::npos);
+  const std::vector<std::string> report = commands();
+
+  TAdvConfigForm& form = *AdvConfigForm;
+  EXPECT_EQ(form.txtMaxNumberClips.Text, "100");
+  EXPECT_EQ(form.txtMaxLengthClips.Text, "1000");
+  EXPECT_TRUE(form.RecordingOn());
+  EXPECT_FALSE(form.chkPlaySound.Checked);
+  EXPECT_EQ(form.txtPlaySound.Text, "");
+  EXPECT_TRUE(list().Empty()) << "no stored list is read";
+
+  fs.sim.clipboard.CopyFromOtherProgram("first copy");
+  fs.sim.clipboard.CopyFromOtherProgram("second copy");
+  ASSERT_EQ(list().Count(), 2u);
+  EXPECT_EQ(std::as_const(list()).Item(1).Caption, "second copy");
+  EXPECT_EQ(commands(), report) << "the start-up's report only, none per copy";
+
+  // The points where settings are saved: a switch of recording and the window's closing.
+  form.Show();
+  fs.sim.dialogs.answers = {box::kIdYes};
+  form.cmdStop.Click();
+  form.Close();
+  EXPECT_FALSE(form.RecordingOn());
+  PluginFunc_DoShutDown();
+  EXPECT_EQ(fs.files.log(), std::vector<std::string>{}) << "no file read or written anywhere";
+  EXPECT_EQ(ReadFile(data), EncodeDataFile(stored));
+  EXPECT_EQ(ReadFile(settings), stored_settings);
+  EXPECT_EQ(commands(), report);
+  EXPECT_TRUE(boxes().size() == 1 && boxes()[0].caption == "Stop Recording?");
 }
 
 TEST_F(PluginPersistenceTest, ShutdownWithoutStartUpWritesNoFile) {

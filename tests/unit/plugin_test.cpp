@@ -94,14 +94,21 @@ TEST(PluginFolder, NeverReadsPastTheBufferSizeOfTheArgument) {
   EXPECT_STREQ(PluginFolderFrom(unterminated).data(), "");
 }
 
-TEST_F(PluginEntryTest, APathTooLongForTheFolderBufferStartsNothingAndWritesNothing) {
-  // Cut to the buffer, this path would name C:\ instead of the plug-in's folder.
-  for (const std::string& path : {"C:\\" + kLong + "\\x.dll", std::string(260, 'a')}) {
+TEST_F(PluginEntryTest, APathTooLongForTheFolderBufferIsReportedOnceAndGivesNoFilePaths) {
+  Init();  // an earlier start-up's paths must not outlive the next one
+  // Cut to the buffer, these paths would name C:\ or the folder of the earlier start-up.
+  for (const std::string& path : {"C:\\" + kLong + "\\x.dll", std::string(260, 'a'),
+                                  folder.Path() + kLong + "\\QuibVault.dll"}) {
     commands().clear();
     PluginFunc_DoInit(path.c_str(), 7, 0, 0, 0, &HostRecorder::Callback);
     EXPECT_EQ(Plugin().Folder(), "");
     EXPECT_EQ(Plugin().data_file_path, "");
-    EXPECT_EQ(commands(), std::vector<std::string>{"reporterror|PluginStart"});
+    EXPECT_EQ(Plugin().normal_icon_path, "");
+    EXPECT_EQ(Plugin().link_icon_path, "");
+    EXPECT_EQ(commands(), std::vector<std::string>{
+                              "reporterror|The plug-in's path is longer than 259 characters: QuibVault "
+                              "starts with the default settings, keeps this session's quibs in memory only "
+                              "and saves nothing."});
   }
   EXPECT_EQ(PluginFunc_DoShowReadMe(), 1);
   EXPECT_TRUE(sim.shell.opened.empty());
@@ -205,6 +212,31 @@ TEST_F(PluginEntryTest, ConfigurationAfterShutdownCreatesAFreshWindowAndShowsItM
   ASSERT_NE(AdvConfigForm, nullptr);
   EXPECT_TRUE(shown_with_creation_values);
   EXPECT_FALSE(AdvConfigForm->Visible()) << "returns after the window has closed";
+}
+
+TEST_F(PluginEntryTest, ConfigurationWhileTheWindowIsOpenBringsItToTheFrontAndReportsNothing) {
+  Init();
+  // Open without blocking (the host's search command), then open modally with a request
+  // made from inside the modal showing.
+  for (const bool modal : {false, true}) {
+    SCOPED_TRACE(modal ? "modal" : "without blocking");
+    commands().clear();
+    sim.windowing.calls.clear();
+    int nested_answer = 0;
+    if (modal) {
+      sim.windowing.while_modal = [&](TAdvConfigForm&) { nested_answer = PluginFunc_DoAdvConfig(); };
+      EXPECT_EQ(PluginFunc_DoAdvConfig(), 1);
+      EXPECT_EQ(nested_answer, 1);
+      EXPECT_EQ(sim.windowing.calls, (std::vector<std::string>{"ShowModal", "BringToFront", "Hide"}));
+    } else {
+      AdvConfigForm->Show();
+      EXPECT_EQ(PluginFunc_DoAdvConfig(), 1);
+      EXPECT_EQ(sim.windowing.calls, (std::vector<std::string>{"Show", "BringToFront"}));
+      EXPECT_TRUE(AdvConfigForm->Visible()) << "still open, and the call did not wait for it";
+      AdvConfigForm->Close();
+    }
+    EXPECT_TRUE(commands().empty());
+  }
 }
 
 TEST_F(PluginEntryTest, ReadmeOpensTheFileBesideTheLibrary) {

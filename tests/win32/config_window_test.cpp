@@ -128,6 +128,43 @@ class BoxAnswer {
   std::thread thread_;
 };
 
+/// Answers every message box with this caption with button, from its own thread, until it
+/// goes; counts the boxes answered.
+class BoxAnswers {
+ public:
+  BoxAnswers(const char* caption, int button)
+      : thread_([this, caption, button] {
+          while (!done_) {
+            Sleep(25);
+            const HWND box = FindOwnWindow("#32770", caption);
+            if (!box) continue;
+            PostMessageA(box, WM_COMMAND, button, 0);
+            ++count_;
+            // The same box is not counted twice: wait until it has gone.
+            while (!done_ && IsWindow(box)) Sleep(10);
+          }
+        }) {}
+  ~BoxAnswers() { Stop(); }
+  /// Stops answering; returns how many boxes were answered.
+  int Stop() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    return count_;
+  }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<int> count_{0};
+  std::thread thread_;  // last: starts once everything it reads is in place
+};
+
+/// A mouse message at the middle of control, posted as the system posts the mouse's.
+void PostMouse(HWND control, UINT message, WPARAM keys) {
+  RECT client{};
+  GetClientRect(control, &client);
+  PostMessageA(control, message, keys, MAKELPARAM(client.right / 2, client.bottom / 2));
+}
+
 class ConfigWindowTest : public ::testing::Test {
  protected:
   void Start(const std::vector<StoredEntry>& entries = {}, const char* max_number = "100") {
@@ -376,6 +413,67 @@ TEST_F(ConfigWindowTest, EscClosesTheWindowShownWithoutBlockingWritesTheSettings
   EXPECT_NE(folder.Read("QuibVault_settings.cfg").find("Quib.Use.CopyAndPaste=1"), std::string::npos)
       << "the tick the user gave is what the save read";
   EXPECT_EQ(HostCommands(), "window.show|\n");
+}
+
+TEST_F(ConfigWindowTest, ConfigurationWhileOpenWithoutBlockingBringsTheWindowToTheFront) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND other = CreateWindowExA(0, "Static", "another window of the host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                     0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  PumpFor(100);
+  ASSERT_EQ(GetForegroundWindow(), other);
+  HostCommands().clear();
+  EXPECT_EQ(ShowModally(), 1);  // returns at once: the window stays open as it was
+  PumpFor(100);
+  EXPECT_EQ(GetForegroundWindow(), window);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(IsWindowEnabled(other)) << "nothing was made modal";
+  EXPECT_EQ(HostCommands(), "");
+  DestroyWindow(other);
+}
+
+TEST_F(ConfigWindowTest, ADoubleClickOnAFlatButtonIsTwoClicksAndARightPressIsNone) {
+  std::vector<StoredEntry> entries;
+  for (const char* text : {"one", "two", "three", "four", "five", "six"}) entries.push_back(Entry(text));
+  Start(entries);
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND list = Control(window, "lvwClipboard");
+  const HWND clear = Control(window, "cmdClearSelected");
+  LVITEMA selected{};
+  selected.stateMask = LVIS_SELECTED;
+  selected.state = LVIS_SELECTED;
+  for (const int row : {1, 4}) SendMessageA(list, LVM_SETITEMSTATE, row, reinterpret_cast<LPARAM>(&selected));
+
+  // A right press clears nothing and asks nothing, even with rows selected.
+  HostCommands().clear();
+  {
+    BoxAnswers boxes("Error: No entry or entries selected!", IDOK);
+    PostMouse(clear, WM_RBUTTONDOWN, MK_RBUTTON);
+    PostMouse(clear, WM_RBUTTONUP, 0);
+    PumpFor(300);
+    EXPECT_EQ(boxes.Stop(), 0);
+  }
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 6);
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), 2);
+
+  // The first click clears the two selected rows; the second finds none selected and says so
+  // in its box: one box, where a single click shows none and three clicks two.
+  {
+    BoxAnswers boxes("Error: No entry or entries selected!", IDOK);
+    PostMouse(clear, WM_LBUTTONDOWN, MK_LBUTTON);
+    PostMouse(clear, WM_LBUTTONUP, 0);
+    PostMouse(clear, WM_LBUTTONDBLCLK, MK_LBUTTON);
+    PostMouse(clear, WM_LBUTTONUP, 0);
+    PumpFor(1000);
+    EXPECT_EQ(boxes.Stop(), 1);
+  }
+  ASSERT_EQ(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0), 4);
+  const char* const kept[] = {"one", "three", "four", "six"};
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(RowText(list, row), kept[row]);
+  EXPECT_EQ(HostCommands(), "") << "no failure reported";
 }
 
 TEST_F(ConfigWindowTest, RowsRecordedWhileTheWindowWasHiddenShowWhenItOpensAgain) {

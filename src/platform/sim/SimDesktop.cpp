@@ -89,6 +89,8 @@ std::optional<std::string> SimDialogs::OpenFile(WindowId, const OpenFileRequest&
 }
 
 void SimWindowing::ShowModal(TAdvConfigForm& form) {
+  // As on the real desktop: a window already shown cannot become modal.
+  if (IsVisible(form)) throw PlatformError("Cannot make a visible window modal");
   calls.push_back("ShowModal");
   visible_.insert(&form);
   form.FormShow();
@@ -106,6 +108,10 @@ void SimWindowing::Show(TAdvConfigForm& form) {
 void SimWindowing::Hide(TAdvConfigForm& form) {
   calls.push_back("Hide");
   visible_.erase(&form);
+}
+
+void SimWindowing::BringToFront(TAdvConfigForm& form) {
+  if (IsVisible(form)) calls.push_back("BringToFront");
 }
 
 bool SimWindowing::IsVisible(const TAdvConfigForm& form) const { return visible_.count(&form) != 0; }

@@ -116,6 +116,7 @@ class SimWindowing final : public Windowing {
   void ShowModal(TAdvConfigForm& form) override;
   void Show(TAdvConfigForm& form) override;
   void Hide(TAdvConfigForm& form) override;
+  void BringToFront(TAdvConfigForm& form) override;
   bool IsVisible(const TAdvConfigForm& form) const override;
   WindowId Handle(const TAdvConfigForm&) const override { return form_window; }
   void Release(TAdvConfigForm& form) override;
@@ -124,7 +125,7 @@ class SimWindowing final : public Windowing {
   WindowId form_window;
   /// Runs while the window is shown modally; the user closes the window when it returns.
   std::function<void(TAdvConfigForm&)> while_modal;
-  std::vector<std::string> calls;  ///< "ShowModal", "Show", "Hide", "Release"
+  std::vector<std::string> calls;  ///< "ShowModal", "Show", "Hide", "BringToFront", "Release"
 
  private:
   std::set<const TAdvConfigForm*> visible_;

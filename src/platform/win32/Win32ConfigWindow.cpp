@@ -342,6 +342,15 @@ void Win32ConfigWindow::Show() {
   form_.FormShow();
 }
 
+void Win32ConfigWindow::BringToFront() {
+  if (!shown_) return;
+  if (IsIconic(hwnd_)) ShowWindow(hwnd_, SW_RESTORE);
+  // NOTE: the system lets a process take the foreground only while it has the user's last
+  // input, as the host has when its user asks for the window; otherwise the window flashes.
+  SetForegroundWindow(hwnd_);
+  BringWindowToTop(hwnd_);
+}
+
 void Win32ConfigWindow::ShowModal() {
   if (shown_) throw PlatformError("Cannot make a visible window modal");
   const DWORD thread = GetCurrentThreadId();

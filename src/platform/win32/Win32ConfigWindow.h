@@ -31,6 +31,8 @@ class Win32ConfigWindow final : public ControlView, public ListRowsView {
   /// Shows the window, the thread's other windows disabled, and returns when it closes.
   void ShowModal();
   void Show();
+  /// Raises and activates the shown window; a hidden one stays hidden.
+  void BringToFront();
   void Hide();
 
   void Changed(TControl& control, Aspect aspect) override;

@@ -139,6 +139,10 @@ void Win32Windowing::Hide(TAdvConfigForm& form) {
   if (Win32ConfigWindow* window = Existing(form)) window->Hide();
 }
 
+void Win32Windowing::BringToFront(TAdvConfigForm& form) {
+  if (Win32ConfigWindow* window = Existing(form)) window->BringToFront();
+}
+
 bool Win32Windowing::IsVisible(const TAdvConfigForm& form) const {
   const Win32ConfigWindow* window = Existing(form);
   return window && window->shown();

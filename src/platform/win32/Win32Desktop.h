@@ -45,6 +45,7 @@ class Win32Windowing final : public Windowing {
   void ShowModal(TAdvConfigForm& form) override;
   void Show(TAdvConfigForm& form) override;
   void Hide(TAdvConfigForm& form) override;
+  void BringToFront(TAdvConfigForm& form) override;
   bool IsVisible(const TAdvConfigForm& form) const override;
   /// No window until the form is first shown.
   WindowId Handle(const TAdvConfigForm& form) const override;
