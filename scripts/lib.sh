@@ -61,9 +61,22 @@ quib_install_missing() {
   apt-get install -y -q --no-install-recommends $missing >&2
 }
 
+# Commands run when the script ends, the last added first: each caller adds its own, so no
+# one replaces another's.
+QUIB_EXIT_HOOKS=()
+quib_at_exit() {
+  QUIB_EXIT_HOOKS+=("$1")
+  trap quib_run_exit_hooks EXIT
+}
+quib_run_exit_hooks() {
+  local i
+  for ((i = ${#QUIB_EXIT_HOOKS[@]} - 1; i >= 0; i--)); do eval "${QUIB_EXIT_HOOKS[i]}" || true; done
+}
+
 # A display for Wine: the caller's, or a private Xvfb stopped when the script ends.
 quib_ensure_display() {
-  if [ -n "${DISPLAY:-}" ] && xdpyinfo_ok; then return 0; fi
+  if [ -n "${DISPLAY:-}" ] && display_answers; then return 0; fi
+  quib_at_exit quib_stop_display
   local display_file
   display_file=$(mktemp)
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
@@ -81,8 +94,13 @@ quib_ensure_display() {
   say "Started Xvfb on $DISPLAY"
 }
 
-xdpyinfo_ok() {
-  # Without xdpyinfo, trust the caller's DISPLAY when its socket exists.
+# The display answers: xdpyinfo asks it when installed; without it, a local display whose
+# socket exists is trusted.
+display_answers() {
+  if command -v xdpyinfo >/dev/null; then
+    xdpyinfo >/dev/null 2>&1
+    return
+  fi
   local number=${DISPLAY#*:}
   number=${number%%.*}
   [ -S "/tmp/.X11-unix/X$number" ]
@@ -112,15 +130,19 @@ quib_ensure_wine_prefix() {
   fi
 }
 
-quib_cleanup() {
+quib_stop_wine() {
   if [ -n "${WINEPREFIX:-}" ]; then wineserver -k 2>/dev/null || true; fi
+}
+
+quib_stop_display() {
   if [ -n "${QUIB_XVFB_PID:-}" ]; then kill "$QUIB_XVFB_PID" 2>/dev/null || true; fi
 }
 
+# Wine in its prefix on a display; both stop when the script ends, Wine first.
 quib_setup_wine() {
   quib_ensure_display
+  quib_at_exit quib_stop_wine
   quib_ensure_wine_prefix
-  trap quib_cleanup EXIT
 }
 
 quib_jobs() { nproc 2>/dev/null || echo 2; }

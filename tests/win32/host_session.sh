@@ -51,13 +51,15 @@ start_session
 first="first copy $$" second="second copy $$" from_x="copied on the X side $$"
 wine "$host" --copy "$first" || fail "the other program could not copy"
 wine "$host" --copy "$second" || fail "the other program could not copy"
-sleep 3
+# Both copies are recorded before the X side copies.
+say_line "qv"
+await "2 results, newest first"
 printf '%s' "$from_x" | timeout 8 xclip -quiet -selection clipboard -i &
 # Wine takes in X's clipboard about every two seconds; a busy machine takes longer.
 for attempt in 1 2 3 4 5 6; do
   sleep 2
   say_line "qv"
-  await "newest first" "$attempt"
+  await "newest first" "$((attempt + 1))"
   grep -qF "3 results, newest first" "$log" && break
 done
 await "3 results, newest first"
@@ -70,9 +72,15 @@ grep -A1 "1 result of 3" "$log" | grep -qF "1  $second" || fail "narrowing"
 
 say_line "1"
 await "[pasted with Ctrl+V into"
-sleep 1
-[ "$(timeout 5 xclip -o -selection clipboard)" = "$second" ] || fail "the clipboard does not hold the launched text"
-wine "$viewer" edit-text Notepad | grep -qF "$second" || fail "notepad did not receive the paste"
+# until COMMAND succeeds, for at most ten seconds
+until_true() {
+  for _ in $(seq 1 50); do "$@" && return 0; sleep 0.2; done
+  return 1
+}
+clipboard_holds() { [ "$(timeout 5 xclip -o -selection clipboard 2>/dev/null)" = "$1" ]; }
+notepad_holds() { wine "$viewer" edit-text Notepad 2>/dev/null | grep -qF "$1"; }
+until_true clipboard_holds "$second" || fail "the clipboard does not hold the launched text"
+until_true notepad_holds "$second" || fail "notepad did not receive the paste"
 
 say_line "qv \`t"
 await "[message box] Stop Recording?"
