@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Capture pace: another Win32 program copies 500 distinct texts on a schedule while the
 # reference host runs the plugin, beside a bare clipboard viewer in the same chain; and the
-# peer, CopyQ, fed the same paces by xclip on the same X display. Prints benchmark rows on
-# standard output and progress on standard error; never fails on time.
+# peer, CopyQ, fed the same paces by xclip on the same X display. Prints each run's samples and
+# the figures to make of them (bench/stats.py) on standard output, progress on standard error;
+# never fails on time.
 #
 # usage: bench/capture_pace.sh BUILD_DIR RUNS [SLOW_RUNS]
 #   BUILD_DIR  the mingw32 build folder (qv_test_viewer, qv_bare_viewer); the plugin and the
@@ -113,16 +114,10 @@ wait_for() {
   stop_pid "$pid"
 }
 
-# Median of the numbers on standard input ("" when there are none).
-median() {
-  sort -g | awk '{ v[NR] = $1 } END {
-    if (NR == 0) exit
-    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-    printf "%.10g\n", m }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a != "" && b != "" && b + 0 != 0) printf "%.2f", a / b }'; }
-fmt_ms() { [ -z "$1" ] || awk -v v="$1" 'BEGIN { printf(v >= 100 ? "%.0f" : "%.1f", v) }'; }
-row() { local IFS=$'\t'; printf 'row\t%s\n' "$*"; }
+# sample NAME VALUE: one run's measurement; "-" (nothing to measure) is none.
+sample() { [ "$2" = - ] || printf 'sample\t%s\t%s\n' "$1" "$2"; }
+# figure SECTION CASE NAME UNIT REFERENCE REFERENCE_NAME TARGET NOTE STYLE: a row of medians.
+figure() { local IFS=$'\t'; printf 'figure\t%s\n' "$*"; }
 
 # Counts the texts "PREFIX 00001".."PREFIX 00500" among the lines on standard input, oldest
 # first: "<distinct> <1 when in order, else 0> <the last one's line>".
@@ -342,7 +337,7 @@ run_copyq() {
 # ---- the runs ----
 
 started=$SECONDS
-declare -A results   # "tool pace" -> lines of the runs' figures
+declare -A in_order  # pace -> QuibVault's runs that recorded the texts in the order copied
 
 # Wine must be idle while CopyQ runs (its X bridge reads X's clipboard), and CopyQ gone while
 # Wine runs.
@@ -357,7 +352,11 @@ if [ -n "$have_copyq" ]; then
       say "CopyQ, pace $(pace_name "$pace"), run $run"
       run_copyq "$pace" "cq-$(pace_tag "$pace")-$run"
       say "  texts, in order, ms, copies took ms: $result"
-      results["copyq $pace"]+="$result"$'\n'
+      read -r texts _ ms took <<<"$result"
+      tag=$(pace_tag "$pace")
+      sample "copyq $tag texts" "$texts"
+      sample "copyq $tag ms" "$ms"
+      sample "copyq $tag took" "$took"
     done
   done
 else
@@ -369,60 +368,57 @@ for pace in "${all_paces[@]}"; do
     say "QuibVault, pace $(pace_name "$pace"), run $run"
     run_quibvault "$pace" "qv-$(pace_tag "$pace")-$run"
     say "  texts, in order, ms; bare viewer texts, in order, ms: $result"
-    results["qv $pace"]+="$result"$'\n'
+    read -r texts order ms bare_texts _ bare_ms <<<"$result"
+    tag=$(pace_tag "$pace")
+    sample "qv $tag texts" "$texts"
+    sample "qv $tag ms" "$ms"
+    sample "bare $tag texts" "$bare_texts"
+    sample "bare $tag ms" "$bare_ms"
+    [ "$order" != 1 ] || in_order[$pace]=$((${in_order[$pace]:-0} + 1))
   done
 done
 
-bridge=""
 for ((run = 1; run <= runs; run++)); do
   say "X copies into Wine, run $run"
   run_bridge "bridge-$run"
   say "  recorded: $result of $bridge_copies"
-  bridge+="$result"$'\n'
+  sample "bridge texts" "$result"
 done
 
-# ---- the rows ----
-
-# column TOOL PACE N: the median of column N of the runs' figures, "-" left out.
-column() { printf '%s' "${results["$1 $2"]:-}" | awk -v n="$3" 'NF && $n != "-" { print $n }' | median; }
-in_order_runs() { printf '%s' "${results["$1 $2"]:-}" | awk -v n="$3" 'NF && $n == 1' | wc -l; }
+# ---- the figures ----
 
 for pace in "${paces[@]}"; do
-  name=$(pace_name "$pace")
+  name=$(pace_name "$pace") tag=$(pace_tag "$pace")
   n=$(runs_at "$pace")
-  qv=$(column qv "$pace" 1) qv_ms=$(column qv "$pace" 3)
-  bare=$(column qv "$pace" 4) bare_ms=$(column qv "$pace" 6)
-  order="in order in $(in_order_runs qv "$pace" 2) of $n runs"
+  order="in order in ${in_order[$pace]:-0} of $n runs"
   schedule="copies over $(awk -v p="$pace" -v c="$count" 'BEGIN { printf "%g", p * (c - 1) / 1000 }') ms by the schedule"
   [ "$pace" -ne 0 ] || schedule="copies one after another, as fast as they go"
   if [ "$pace" -ge 10000 ]; then
-    row "Capture pace" "pace $name: texts recorded" "$qv" "texts" "copies" "$count" "$(ratio "$qv" "$count")" \
-      "≥ 1.00 (every text)" "median of $n runs, $order; the bare viewer read $bare"
+    figure "Capture pace" "pace $name: texts recorded" "qv $tag texts" "texts" "copies" "$count" \
+      "≥ 1.00 (every text)" "median of $n runs, $order; the bare viewer read {bare $tag texts}" plain
   else
-    row "Capture pace" "pace $name: texts recorded" "$qv" "texts" "bare viewer" "$bare" "$(ratio "$qv" "$bare")" \
-      "≥ 0.95 of bare viewer" "median of $n runs of $count copies, $order"
+    figure "Capture pace" "pace $name: texts recorded" "qv $tag texts" "texts" "bare viewer" "bare $tag texts" \
+      "≥ 0.95 of bare viewer" "median of $n runs of $count copies, $order" plain
   fi
-  row "Capture pace" "pace $name: time until the last is in" "$(fmt_ms "$qv_ms")" "ms" "bare viewer" \
-    "$(fmt_ms "$bare_ms")" "$(ratio "$qv_ms" "$bare_ms")" "" "from the first copy, median of $n runs; $schedule"
+  figure "Capture pace" "pace $name: time until the last is in" "qv $tag ms" "ms" "bare viewer" "bare $tag ms" "" \
+    "from the first copy, median of $n runs; $schedule" ms
 done
 
 if [ -n "$have_copyq" ]; then
   for pace in "${all_paces[@]}"; do
-    name=$(pace_name "$pace")
+    name=$(pace_name "$pace") tag=$(pace_tag "$pace")
     n=$(runs_at "$pace")
-    qv=$(column qv "$pace" 1) qv_ms=$(column qv "$pace" 3)
-    cq=$(column copyq "$pace" 1) cq_ms=$(column copyq "$pace" 3) took=$(column copyq "$pace" 4)
     planned=$(awk -v p="$pace" -v c="$count" 'BEGIN { printf "%g", p * (c - 1) / 1000 }')
-    row "Peer (CopyQ)" "pace $name: texts recorded" "$qv" "texts" "CopyQ" "$cq" "$(ratio "$qv" "$cq")" "≥ 1.00" \
-      "median of $n runs of $count copies each; QuibVault's from a Win32 program, CopyQ's from xclip, whose copies took $(fmt_ms "$took") ms where the schedule gives $planned ms"
-    row "Peer (CopyQ)" "pace $name: time until the last is in" "$(fmt_ms "$qv_ms")" "ms" "CopyQ" \
-      "$(fmt_ms "$cq_ms")" "$(ratio "$qv_ms" "$cq_ms")" "" \
-      "from the first copy, median of $n runs; CopyQ's history polled every 5 ms"
+    figure "Peer (CopyQ)" "pace $name: texts recorded" "qv $tag texts" "texts" "CopyQ" "copyq $tag texts" "≥ 1.00" \
+      "median of $n runs of $count copies each; QuibVault's from a Win32 program, CopyQ's from xclip, whose copies took {copyq $tag took:ms} ms where the schedule gives $planned ms" \
+      plain
+    figure "Peer (CopyQ)" "pace $name: time until the last is in" "qv $tag ms" "ms" "CopyQ" "copyq $tag ms" "" \
+      "from the first copy, median of $n runs; CopyQ's history polled every 5 ms" ms
   done
 fi
-got=$(printf '%s' "$bridge" | awk 'NF' | median)
-row "Peer (CopyQ)" "X copies into Wine: $bridge_copies xclip copies $((bridge_pace / 1000)) ms apart" "$got" "texts" \
-  "copies" "$bridge_copies" "$(ratio "$got" "$bridge_copies")" "" \
-  "recorded by QuibVault under Wine, median of $runs runs; copies made on the X side reach Wine's clipboard only through Wine's X bridge: its limit, not a target"
+figure "Peer (CopyQ)" "X copies into Wine: $bridge_copies xclip copies $((bridge_pace / 1000)) ms apart" "bridge texts" \
+  "texts" "copies" "$bridge_copies" "" \
+  "recorded by QuibVault under Wine, median of $runs runs; copies made on the X side reach Wine's clipboard only through Wine's X bridge: its limit, not a target" \
+  plain
 
 say "capture_pace.sh took $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s"

@@ -1,34 +1,23 @@
 #!/usr/bin/env python3
 # Turns the JSON output of the native benchmarks (quib_bench, quib_capture_bench,
-# quib_results_bench) into table rows: each figure beside its reference, with ratio and target.
-"""Prints one tab-separated "row" line per figure from Google Benchmark JSON output.
+# quib_results_bench) into samples and figures for stats.py: each figure beside its reference,
+# with its target.
+"""Prints the "sample" and "figure" lines of stats.py from Google Benchmark JSON output.
 
 Usage:
     gbench_rows.py [FILE.json ...]      (no file, or "-": one JSON document on stdin)
 
 Each file is what a benchmark program wrote with --benchmark_out=FILE.json (or printed with
---benchmark_format=json). Medians come from the "median" aggregates when the run had
-repetitions, else from the median of the plain runs. Figures whose reference is missing from
-the input are left out with a note on stderr; the script never fails on a figure.
+--benchmark_format=json), with every repetition in it: --benchmark_report_aggregates_only=false
+(the programs report only aggregates unless told). Each repetition is one sample; aggregates
+are passed over. Figures whose reference is missing from the input are left out with a note on
+stderr; the script never fails on a figure.
 """
 
 import json
-import statistics
 import sys
 
 TO_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-
-
-def number_text(value):
-    """A figure with about three significant digits."""
-    size = abs(value)
-    if size >= 100:
-        return f"{value:.0f}"
-    if size >= 10:
-        return f"{value:.1f}"
-    if size >= 1:
-        return f"{value:.2f}"
-    return f"{value:.3f}"
 
 
 def count_text(count):
@@ -47,11 +36,12 @@ def parse_run_name(run_name):
 
 
 class Figures:
-    """Median figures by (family, entries, bytes): seconds, the counters, the repetitions."""
+    """The repetitions of each benchmark by (family, entries, bytes): seconds and counters."""
 
     def __init__(self):
         self.runs = {}
-        self.medians = {}
+        self.aggregates_only = set()
+        self.printed = set()
 
     def add_document(self, document):
         for entry in document.get("benchmarks", []):
@@ -60,32 +50,37 @@ class Figures:
                 continue
             family, args = parse_run_name(entry.get("run_name", entry.get("name", "")))
             key = (family, args.get("entries"), args.get("bytes"))
-            seconds = entry.get("real_time", 0.0) * TO_SECONDS.get(entry.get("time_unit", "ns"), 1e-9)
             if entry.get("run_type") == "aggregate":
-                if entry.get("aggregate_name") == "median":
-                    self.medians[key] = (seconds, entry, entry.get("repetitions", 1))
-            else:
-                self.runs.setdefault(key, []).append((seconds, entry))
+                self.aggregates_only.add(key)
+                continue
+            seconds = entry.get("real_time", 0.0) * TO_SECONDS.get(entry.get("time_unit", "ns"), 1e-9)
+            self.runs.setdefault(key, []).append((seconds, entry))
 
     def get(self, family, entries=None, text_bytes=None):
-        """(seconds, counters, runs) for one benchmark, or None."""
+        """The runs of one benchmark, (seconds, counters) each; empty when there are none."""
         key = (family, entries, text_bytes)
-        if key in self.medians:
-            return self.medians[key]
-        runs = self.runs.get(key)
-        if not runs:
-            return None
-        seconds = statistics.median(run[0] for run in runs)
-        # The counters of the run nearest the median time.
-        nearest = min(runs, key=lambda run: abs(run[0] - seconds))[1]
-        return seconds, nearest, len(runs)
+        if key not in self.runs and key in self.aggregates_only:
+            self.aggregates_only.discard(key)
+            name = " ".join(str(part) for part in key if part is not None)
+            print(f"gbench_rows: {name}: aggregates only, no repetitions "
+                  "(--benchmark_report_aggregates_only=false gives them)", file=sys.stderr)
+        return self.runs.get(key, [])
+
+    def samples(self, name, values):
+        """Prints the samples of name once, however many figures use them; returns name."""
+        if name not in self.printed:
+            self.printed.add(name)
+            for value in values:
+                print(f"sample\t{name}\t{value!r}")
+        return name
 
 
-def emit(section, case, value, unit, reference, reference_value, target, note):
-    ratio = f"{value / reference_value:.2f}" if reference_value else ""
-    reference_text = number_text(reference_value) if reference_value is not None else ""
-    print("\t".join(["row", section, case, number_text(value), unit, reference, reference_text, ratio,
-                     target, note]))
+def emit(section, case, name, unit, reference, reference_name, target, note):
+    print("\t".join(["figure", section, case, name, unit, reference, reference_name, target, note, "about3"]))
+
+
+def milliseconds(runs):
+    return (seconds * 1e3 for seconds, _ in runs)
 
 
 def missing(what):
@@ -104,41 +99,51 @@ def data_file_rows(figures):
              "the file's bytes read into memory allocated for them"),
         )
         for verb, family, reference_family, reference, target, what in pairs:
-            figure = figures.get(family, entries, text_bytes)
+            runs = figures.get(family, entries, text_bytes)
             raw = figures.get(reference_family, entries, text_bytes)
-            if figure is None or raw is None:
-                if figure is not None or raw is not None:
+            if not runs or not raw:
+                if runs or raw:
                     missing(f"{family} or {reference_family} at {size_case}")
                 continue
-            emit(section, f"{verb} {size_case}", figure[0] * 1e3, "ms", reference, raw[0] * 1e3, target,
-                 f"{what}; median of {figure[2]}")
+            emit(section, f"{verb} {size_case}", figures.samples(f"{family} {size_case}", milliseconds(runs)),
+                 "ms", reference, figures.samples(f"{reference_family} {size_case}", milliseconds(raw)), target,
+                 f"{what}; median of {len(runs)}")
         load = figures.get("Load", entries, text_bytes)
-        if load is not None and "peak_heap_bytes" in load[1] and load[1].get("file_bytes"):
-            emit(section, f"load peak heap {size_case}", load[1]["peak_heap_bytes"] / 1e6, "MB", "file size",
-                 load[1]["file_bytes"] / 1e6, "≤ 1.5", "heap the load holds at its peak")
+        if load and all("peak_heap_bytes" in counters and counters.get("file_bytes") for _, counters in load):
+            emit(section, f"load peak heap {size_case}",
+                 figures.samples(f"peak heap {size_case}", (c["peak_heap_bytes"] / 1e6 for _, c in load)), "MB",
+                 "file size", figures.samples(f"file size {size_case}", (c["file_bytes"] / 1e6 for _, c in load)),
+                 "≤ 1.5", "heap the load holds at its peak")
 
 
 def capture_rows(figures):
     small, large = figures.get("Capture", 10), figures.get("Capture", 9999)
-    if small is None or large is None:
-        if small is not None or large is not None:
+    if not small or not large:
+        if small or large:
             missing("Capture at 10 or 9,999 entries")
         return
-    emit("Capture (native)", "1 KB text, 9,999 entries", large[0] * 1e6, "µs", "10 entries", small[0] * 1e6,
-         "≤ 1.5", f"one capture into a full list; median of {large[2]}")
+    emit("Capture (native)", "1 KB text, 9,999 entries",
+         figures.samples("Capture 9,999", (seconds * 1e6 for seconds, _ in large)), "µs", "10 entries",
+         figures.samples("Capture 10", (seconds * 1e6 for seconds, _ in small)), "≤ 1.5",
+         f"one capture into a full list; median of {len(large)}")
+
+
+def per_result(runs, entries):
+    """Nanoseconds per result of each run."""
+    return (seconds / counters.get("results", entries) * 1e9 for seconds, counters in runs)
 
 
 def results_rows(figures):
     for text_bytes in (60, 300):
         small, large = figures.get("Results", 10, text_bytes), figures.get("Results", 9999, text_bytes)
-        if small is None or large is None:
-            if small is not None or large is not None:
+        if not small or not large:
+            if small or large:
                 missing(f"Results of {text_bytes} B texts at 10 or 9,999 entries")
             continue
-        per_small = small[0] / small[1].get("results", 10) * 1e9
-        per_large = large[0] / large[1].get("results", 9999) * 1e9
-        emit("Results (native)", f"{text_bytes} B texts, 9,999 entries", per_large, "ns/result", "10 entries",
-             per_small, "≤ 1.5", f"publish and fetch every result; median of {large[2]}")
+        emit("Results (native)", f"{text_bytes} B texts, 9,999 entries",
+             figures.samples(f"Results {text_bytes} B 9,999", per_result(large, 9999)), "ns/result", "10 entries",
+             figures.samples(f"Results {text_bytes} B 10", per_result(small, 10)), "≤ 1.5",
+             f"publish and fetch every result; median of {len(large)}")
 
 
 def main(paths):

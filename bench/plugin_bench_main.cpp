@@ -1,13 +1,14 @@
 // qv_plugin_bench: the real DLL's start-up, shutdown save, result delivery and memory under
-// Wine, each beside what the same process does without the plugin. Prints rows, no verdict.
+// Wine, each beside what the same process does without the plugin. Prints samples, no verdict.
 //
 //   qv_plugin_bench QUIBVAULT_DLL WORK_FOLDER [runs]   (runs >= 5, default 5)
 //   qv_plugin_bench --run PLUGIN_FOLDER                one run, in a process of its own
 //
 // For every case the parent writes a plugin folder (the DLL, settings, a data file of N
 // distinct texts written by the core's own save), then starts itself once per run (plus a
-// warm-up) with --run; each run writes its figures to run.txt in the folder. Rows on stdout
-// (tab-separated, "row" first), progress and anomalies on stderr.
+// warm-up) with --run; each run writes its figures to run.txt in the folder. Every run's
+// samples and the figures to make of them on stdout (the lines bench/stats.py reads), progress
+// and anomalies on stderr.
 #include <windows.h>
 
 #include <psapi.h>
@@ -25,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "HostSearch.h"
+#include "PluginLibrary.h"
 #include "platform/dialogs.h"
 #include "platform/win32/Win32Files.h"
 #include "store/SmartListView.h"
@@ -32,18 +35,8 @@
 namespace quib::bench {
 namespace {
 
-using HostCallback = std::int32_t(__cdecl*)(std::int32_t, const char*, const char*);
-using NotifyCallback = std::int32_t(__cdecl*)(std::int32_t, std::int32_t, std::int32_t);
-using DoInitFn = std::int32_t(__cdecl*)(const char*, std::int32_t, std::intptr_t, std::intptr_t, std::intptr_t,
-                                        HostCallback);
-using NoArgFn = std::int32_t(__cdecl*)();
-using SetStrValFn = std::int32_t(__cdecl*)(const char*, void*);
-using SearchBeginsFn = std::int32_t(__cdecl*)(std::intptr_t, const char*, std::int32_t);
-using ItemResultFn = std::int32_t(__cdecl*)(std::int32_t, char*, char*, char*, char*, std::int32_t*, std::int32_t,
-                                            std::int32_t*, std::intptr_t, std::int32_t*);
-
 constexpr std::int32_t kHostData = 0x51564254;  // any non-zero word: failures are reported
-constexpr std::int32_t kResultBufferSize = 4096;  // what the reference host hands over
+constexpr std::int32_t kResultBufferSize = host::ResultFetcher::kBufferSize;  // what the reference host hands over
 constexpr char kDataFileName[] = "quibvault_data.dat";
 constexpr char kRunFileName[] = "run.txt";
 constexpr char kRawWriteName[] = "raw-write.tmp";
@@ -74,13 +67,6 @@ double WorkingSetBytes() {
   if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
     throw std::runtime_error("GetProcessMemoryInfo failed");
   return static_cast<double>(counters.WorkingSetSize);
-}
-
-double Median(std::vector<double> samples) {
-  if (samples.empty()) return 0;
-  std::sort(samples.begin(), samples.end());
-  const std::size_t n = samples.size();
-  return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
 }
 
 // ---- files ----
@@ -165,13 +151,6 @@ std::int32_t __cdecl OnSearchNotify(std::int32_t, std::int32_t count, std::int32
   return 0;
 }
 
-template <class Fn>
-Fn Entry(HMODULE module, const char* name) {
-  auto entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-  if (!entry) throw std::runtime_error(std::string("missing export ") + name);
-  return entry;
-}
-
 /// Measures one start-up, result delivery and shutdown of the plugin in folder; writes
 /// "key value" lines to folder\run.txt.
 void RunOnce(std::string folder) {
@@ -183,15 +162,15 @@ void RunOnce(std::string folder) {
   figures["file_bytes"] = static_cast<double>(file_size);
 
   // Attaching creates the plugin's window; that is the library's load, not its start-up.
-  const HMODULE module = LoadLibraryA(dll.c_str());
-  if (!module) throw std::runtime_error(Error("cannot load " + dll));
-  const auto do_init = Entry<DoInitFn>(module, "_PluginFunc_DoInit");
-  const auto do_shut_down = Entry<NoArgFn>(module, "_PluginFunc_DoShutDown");
-  const auto set_str_val = Entry<SetStrValFn>(module, "_PluginFunc_SetStrVal");
-  const auto search_begins = Entry<SearchBeginsFn>(module, "_PluginFunc_Inform_SearchBegins");
-  const auto search_ends = Entry<NoArgFn>(module, "_PluginFunc_Inform_SearchEnds");
-  const auto how_many = Entry<NoArgFn>(module, "_PluginFunc_Ask_HowManyItemResultsAreReady");
-  const auto item_result = Entry<ItemResultFn>(module, "_PluginFunc_Request_ItemResultByIndex");
+  const host::PluginLibrary plugin(dll);
+  plugin.RequireEvery();
+  const auto do_init = plugin->DoInit;
+  const auto do_shut_down = plugin->DoShutDown;
+  const auto set_str_val = plugin->SetStrVal;
+  const auto search_begins = plugin->Inform_SearchBegins;
+  const auto search_ends = plugin->Inform_SearchEnds;
+  const auto how_many = plugin->Ask_HowManyItemResultsAreReady;
+  const auto item_result = plugin->Request_ItemResultByIndex;
 
   {
     PageBuffer buffer(file_size);
@@ -249,7 +228,6 @@ void RunOnce(std::string folder) {
   do_shut_down();
   figures["shutdown_ms"] = MsSince(start);
   if (!g_reported.empty()) throw std::runtime_error("the plugin reported at shutdown: " + g_reported);
-  FreeLibrary(module);
   figures["saved_bytes"] = static_cast<double>(SizeOf(data_file));
 
   std::ostringstream out;
@@ -264,9 +242,6 @@ struct Case {
   std::size_t entries;
   std::size_t bytes;
 };
-
-/// The figures of a case, each a list of one value per run.
-using Samples = std::map<std::string, std::vector<double>>;
 
 /// Message boxes would block a benchmark; a save never shows one.
 class NoDialogs final : public Dialogs {
@@ -349,20 +324,6 @@ std::map<std::string, double> SpawnRun(const std::string& folder) {
   return ReadRun(run_file);
 }
 
-std::string Number(double value) {
-  char text[32];
-  const double magnitude = value < 0 ? -value : value;
-  if (magnitude >= 100)
-    std::snprintf(text, sizeof text, "%.0f", value);
-  else if (magnitude >= 10)
-    std::snprintf(text, sizeof text, "%.1f", value);
-  else if (magnitude >= 1)
-    std::snprintf(text, sizeof text, "%.2f", value);
-  else
-    std::snprintf(text, sizeof text, "%.3g", value);
-  return text;
-}
-
 std::string Thousands(std::size_t value) {
   std::string digits = std::to_string(value);
   for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<std::size_t>(i), ",");
@@ -371,30 +332,37 @@ std::string Thousands(std::size_t value) {
 
 std::string CaseName(const Case& c) { return Thousands(c.entries) + " × " + Thousands(c.bytes) + " B"; }
 
-void PrintRow(const std::string& section, const std::string& name, double value, const std::string& unit,
-              const std::string& reference, std::optional<double> reference_value, const std::string& target,
-              const std::string& note) {
-  std::string ratio;
-  if (reference_value && *reference_value > 0) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2f", value / *reference_value);
-    ratio = text;
+/// The name of a case's measurement among the samples, "9999x100/init_ms".
+std::string SampleName(const Case& c, const std::string& key) {
+  return std::to_string(c.entries) + "x" + std::to_string(c.bytes) + "/" + key;
+}
+
+/// One run's measurement of a case; sizes in MB ("file_bytes" as "file_mb"), as the rows give them.
+void PrintSample(const Case& c, std::string key, double value) {
+  const std::string bytes = "_bytes";
+  if (key.ends_with(bytes)) {
+    key.replace(key.size() - bytes.size(), bytes.size(), "_mb");
+    value /= 1e6;
   }
-  std::printf("row\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", section.c_str(), name.c_str(), Number(value).c_str(),
-              unit.c_str(), reference.c_str(), reference_value ? Number(*reference_value).c_str() : "", ratio.c_str(),
-              target.c_str(), note.c_str());
+  std::printf("sample\t%s\t%.17g\n", SampleName(c, key).c_str(), value);
+}
+
+/// A row to make of the samples: the median of sample's beside the median of reference_sample's.
+void PrintFigure(const std::string& section, const std::string& name, const std::string& sample,
+                 const std::string& unit, const std::string& reference, const std::string& reference_sample,
+                 const std::string& target, const std::string& note) {
+  std::printf("figure\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\tabout3g\n", section.c_str(), name.c_str(), sample.c_str(),
+              unit.c_str(), reference.c_str(), reference_sample.c_str(), target.c_str(), note.c_str());
   std::fflush(stdout);
 }
 
 int Parent(const std::string& dll, std::string work, int runs) {
   if (work.back() != '\\') work += '\\';
   const std::vector<Case> cases = {{10, 100}, {1000, 100}, {9999, 100}, {10, 9999}, {9999, 9999}};
-  std::map<std::pair<std::size_t, std::size_t>, std::map<std::string, double>> medians;
   for (const Case& c : cases) {
     const std::string folder = work + std::to_string(c.entries) + "x" + std::to_string(c.bytes) + "\\";
     std::fprintf(stderr, "qv_plugin_bench: %s: writing the data file\n", CaseName(c).c_str());
     WriteCaseFolder(dll, folder, c);
-    Samples samples;
     for (int run = 0; run <= runs; ++run) {
       const std::map<std::string, double> figures = SpawnRun(folder);
       if (figures.count("entries") == 0 || figures.at("entries") != static_cast<double>(c.entries))
@@ -403,38 +371,37 @@ int Parent(const std::string& dll, std::string work, int runs) {
         std::fprintf(stderr, "note: %s: the save wrote %.0f bytes over a file of %.0f\n", CaseName(c).c_str(),
                      figures.at("saved_bytes"), figures.at("file_bytes"));
       if (run == 0) continue;  // warm-up
-      for (const auto& [key, value] : figures) samples[key].push_back(value);
+      for (const auto& [key, value] : figures) PrintSample(c, key, value);
     }
-    for (const auto& [key, values] : samples) medians[{c.entries, c.bytes}][key] = Median(values);
     std::fprintf(stderr, "qv_plugin_bench: %s: %d runs done\n", CaseName(c).c_str(), runs);
   }
 
   const std::string fresh = "median of " + std::to_string(runs) + " fresh processes, after 1 warm-up";
-  const auto at = [&](const Case& c, const char* key) { return medians.at({c.entries, c.bytes}).at(key); };
   const std::vector<Case> main_cases = {{10, 100}, {1000, 100}, {9999, 100}, {9999, 9999}};
   for (const Case& c : main_cases)
-    PrintRow("Start-up", "DoInit, " + CaseName(c), at(c, "init_ms"), "ms", "raw read", at(c, "raw_read_ms"),
-             c.entries >= 1000 ? "≤ 2" : "",
-             fresh + "; raw read = CreateFile + ReadFile of the whole data file in the same process, the file in the "
-                     "system's cache for both");
+    PrintFigure("Start-up", "DoInit, " + CaseName(c), SampleName(c, "init_ms"), "ms", "raw read",
+                SampleName(c, "raw_read_ms"), c.entries >= 1000 ? "≤ 2" : "",
+                fresh + "; raw read = CreateFile + ReadFile of the whole data file in the same process, the file in "
+                        "the system's cache for both");
   for (const Case& c : main_cases)
-    PrintRow("Shutdown save", "DoShutDown, " + CaseName(c), at(c, "shutdown_ms"), "ms", "raw write+flush",
-             at(c, "raw_write_ms"), c.entries >= 1000 ? "≤ 1.5" : "",
-             fresh + "; raw = WriteFile + FlushFileBuffers of the same bytes to a new file in the same folder" +
-                 (c.entries < 1000 ? "; the fixed work of shutting down dominates here" : ""));
+    PrintFigure("Shutdown save", "DoShutDown, " + CaseName(c), SampleName(c, "shutdown_ms"), "ms", "raw write+flush",
+                SampleName(c, "raw_write_ms"), c.entries >= 1000 ? "≤ 1.5" : "",
+                fresh + "; raw = WriteFile + FlushFileBuffers of the same bytes to a new file in the same folder" +
+                    (c.entries < 1000 ? "; the fixed work of shutting down dominates here" : ""));
   for (const Case& c : cases) {
     const Case small{10, c.bytes};
     const bool is_small = c.entries == small.entries;
-    PrintRow("Results", "publish + fetch all, " + CaseName(c), at(c, "result_us"), "µs/result",
-             is_small ? "" : CaseName(small), is_small ? std::nullopt : std::optional<double>(at(small, "result_us")),
-             is_small ? "" : "≤ 1.5",
-             fresh + "; whole searches through the exported entry points into " + std::to_string(kResultBufferSize) +
-                 "-byte buffers, about " + Thousands(kResultsPerRun) + " results per run");
+    PrintFigure("Results", "publish + fetch all, " + CaseName(c), SampleName(c, "result_us"), "µs/result",
+                is_small ? "" : CaseName(small), is_small ? "" : SampleName(small, "result_us"),
+                is_small ? "" : "≤ 1.5",
+                fresh + "; whole searches through the exported entry points into " +
+                    std::to_string(kResultBufferSize) + "-byte buffers, about " + Thousands(kResultsPerRun) +
+                    " results per run");
   }
   for (const Case& c : main_cases)
-    PrintRow("Memory", "working-set growth over DoInit, " + CaseName(c), at(c, "init_ws_bytes") / 1e6, "MB",
-             "data file size", at(c, "file_bytes") / 1e6, c.entries == 9999 ? "≤ 1.5" : "",
-             fresh + "; GetProcessMemoryInfo before and after DoInit");
+    PrintFigure("Memory", "working-set growth over DoInit, " + CaseName(c), SampleName(c, "init_ws_mb"), "MB",
+                "data file size", SampleName(c, "file_mb"), c.entries == 9999 ? "≤ 1.5" : "",
+                fresh + "; GetProcessMemoryInfo before and after DoInit");
   return 0;
 }
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-# Collects the benchmark rows every part printed into one Markdown table, grouped by section,
-# with a header saying where and how they were measured; prints it and writes it to a file.
-"""Usage: report.py --runs N --out FILE [--wine-version TEXT] [--note TEXT]... ROWS_FILE...
+# Collects the figures every part printed into one Markdown table, grouped by section, with a
+# header saying where and how they were measured; prints it and writes it to a file.
+"""Usage: report.py --runs N --out FILE [--wine-version TEXT] [--note TEXT]... PART_FILE...
 
-A row is a line "row<TAB>section<TAB>case<TAB>value<TAB>unit<TAB>reference<TAB>
-reference value<TAB>ratio<TAB>target<TAB>note"; every other line is ignored.
+A part file is what a benchmark part printed: its samples and its figures, which stats.py
+makes into rows (its docstring gives the lines).
 """
 
 import argparse
@@ -14,7 +14,8 @@ import platform
 import re
 import sys
 
-FIELDS = ("section", "case", "value", "unit", "reference", "reference_value", "ratio", "target", "note")
+sys.dont_write_bytecode = True  # no __pycache__ left in bench/
+import stats  # noqa: E402
 
 # A target as the rows write it: a comparison and a number, then perhaps words ("of bare viewer").
 TARGET = re.compile(r"^\s*(≤|<=|≥|>=|<|>)\s*([0-9]+(?:\.[0-9]+)?)")
@@ -24,28 +25,11 @@ SKIPPED = []
 
 
 def parse_rows(lines, source):
-    """The rows among lines, each a dict of FIELDS; malformed rows are reported and skipped."""
-    rows = []
-    for number, line in enumerate(lines, 1):
-        line = line.rstrip("\r\n")
-        if not line.startswith("row\t"):
-            continue
-        cells = line.split("\t")[1:]
-        if len(cells) < len(FIELDS) - 1 or len(cells) > len(FIELDS):
-            print(f"report.py: {source}:{number}: a row of {len(cells)} cells, not {len(FIELDS)}; skipped",
-                  file=sys.stderr)
-            SKIPPED.append(f"{os.path.basename(source)}:{number}")
-            continue
-        cells += [""] * (len(FIELDS) - len(cells))
-        rows.append(dict(zip(FIELDS, (cell.strip() for cell in cells))))
+    """The rows of a part's figures, each a dict of stats.ROW_FIELDS; malformed lines are
+    reported and skipped."""
+    rows, skipped = stats.rows_of(lines, source)
+    SKIPPED.extend(f"{os.path.basename(source)}:{number}" for number in skipped)
     return rows
-
-
-def number(text):
-    try:
-        return float(text.replace(",", ""))
-    except ValueError:
-        return None
 
 
 def verdict(row):
@@ -55,8 +39,9 @@ def verdict(row):
     match = TARGET.match(row["target"])
     # The exact quotient where both figures are numbers: the printed ratio is rounded, and
     # 499 of 500 texts must not pass for every text.
-    value, reference = number(row["value"]), number(row["reference_value"])
-    ratio = value / reference if value is not None and reference else number(row["ratio"])
+    ratio = stats.ratio(stats.number(row["value"]), stats.number(row["reference_value"]))
+    if ratio is None:
+        ratio = stats.number(row["ratio"])
     if not match or ratio is None:
         return "?"
     op, bound = match.group(1), float(match.group(2))
@@ -131,19 +116,19 @@ def main():
     parser.add_argument("--out", required=True, help="the Markdown file to write")
     parser.add_argument("--wine-version", default="", help="the Wine the Win32 parts ran under")
     parser.add_argument("--note", action="append", default=[], help="a line under the table")
-    parser.add_argument("rows_files", nargs="*", help="files of rows (the parts' standard output)")
+    parser.add_argument("part_files", nargs="*", help="files of samples and figures (the parts' standard output)")
     args = parser.parse_args()
 
     rows = []
-    for path in args.rows_files:
+    for path in args.part_files:
         try:
-            with open(path, encoding="utf-8", errors="replace") as rows_file:
-                rows += parse_rows(rows_file, path)
+            with open(path, encoding="utf-8", errors="replace") as part_file:
+                rows += parse_rows(part_file, path)
         except OSError as error:
             print(f"report.py: {path}: {error.strerror}", file=sys.stderr)
             args.note.append(f"{os.path.basename(path)} could not be read.")
     if SKIPPED:
-        args.note.append("Malformed rows skipped: " + ", ".join(SKIPPED) + ".")
+        args.note.append("Malformed lines skipped: " + ", ".join(SKIPPED) + ".")
     text = header(args, rows) + "\n\n" + (table(rows) if rows else "No rows were collected.") + "\n"
     if args.note:
         text += "\n" + "\n".join(f"- {note}" for note in args.note) + "\n"

@@ -3,7 +3,8 @@
 //
 //   qv_window_bench PLUGIN_FOLDER [runs]   (runs >= 5, default 5; one warm-up before them)
 //
-// Rows for scripts/bench on stdout (tab-separated, "row" first); a table and the checks on stderr.
+// The samples and the figures to make of them on stdout (the lines bench/stats.py reads); the
+// samples in a table and the checks on stderr.
 #include <windows.h>
 
 #include <commctrl.h>
@@ -12,23 +13,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "MessagePump.h"
+#include "PluginLibrary.h"
+#include "platform/win32/ConfigWindowClass.h"
+
 namespace quib::bench {
 namespace {
 
-using HostCallback = std::int32_t(__cdecl*)(std::int32_t, const char*, const char*);
-using DoInitFn = std::int32_t(__cdecl*)(const char*, std::int32_t, std::intptr_t, std::intptr_t, std::intptr_t,
-                                        HostCallback);
-using NoArgFn = std::int32_t(__cdecl*)();
-using SearchBeginsFn = std::int32_t(__cdecl*)(std::intptr_t, const char*, std::int32_t);
-using ItemResultFn = std::int32_t(__cdecl*)(std::int32_t, char*, char*, char*, char*, std::int32_t*, std::int32_t,
-                                            std::int32_t*, std::intptr_t, std::int32_t*);
-
-constexpr char kWindowClass[] = "QuibVaultConfiguration";
 constexpr char kCaption[] = "QuibVault Configuration";
 // The host strips its alias ("qv ") before it hands the search text over.
 constexpr char kOpenConfiguration[] = "`p";
@@ -56,33 +51,9 @@ double MsSince(std::int64_t start) {
   return static_cast<double>(Ticks() - start) / ticks_per_ms;
 }
 
-struct Summary {
-  double median = 0, min = 0, max = 0;
-  std::size_t runs = 0;
-};
-
-Summary Summarize(std::vector<double> samples) {
-  Summary summary;
-  if (samples.empty()) return summary;
-  std::sort(samples.begin(), samples.end());
-  const std::size_t n = samples.size();
-  summary.median = n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-  summary.min = samples.front();
-  summary.max = samples.back();
-  summary.runs = n;
-  return summary;
-}
-
 // ---- messages ----
 
-/// Dispatches what is queued now; returns when PeekMessage finds nothing more.
-void PumpPending() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
-  }
-}
+using host::PumpPending;
 
 /// Dispatches the pending sent and posted messages, leaving the paints for later.
 void PumpPendingButPaint() {
@@ -98,15 +69,7 @@ std::vector<double> g_repaints;
 
 /// Pumps for ms milliseconds, so that late messages (X events, timers) of one run do not
 /// land in the next one's timing.
-void Settle(DWORD ms) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    PumpPending();
-    const DWORD spent = GetTickCount() - start;
-    if (spent >= ms) return;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - spent, QS_ALLINPUT);
-  }
-}
+void Settle(DWORD ms) { host::RunFor(ms); }
 
 /// Pumps until done() holds or the wait runs out; returns done().
 template <class Done>
@@ -177,56 +140,47 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 /// loaded and started; shut down and unloaded when it goes.
 class Session {
  public:
-  Session(const std::string& folder, std::size_t entries) : dll_(folder + "QuibVault.dll") {
-    WriteFile(folder + "QuibVault_settings.cfg", Settings());
-    WriteFile(folder + "quibvault_data.dat", DataFile(entries));
-    module_ = LoadLibraryA(dll_.c_str());
-    if (!module_) throw std::runtime_error("cannot load " + dll_);
-    const auto init = Entry<DoInitFn>("_PluginFunc_DoInit");
-    shut_down_ = Entry<NoArgFn>("_PluginFunc_DoShutDown");
-    search_ = Entry<SearchBeginsFn>("_PluginFunc_Inform_SearchBegins");
-    item_result_ = Entry<ItemResultFn>("_PluginFunc_Request_ItemResultByIndex");
-    init(dll_.c_str(), 1, 0, 0, 0, &CountHostCommand);
+  Session(const std::string& folder, std::size_t entries)
+      : dll_(WriteFiles(folder, entries)), plugin_(dll_) {
+    plugin_.RequireEvery();
+    plugin_->DoInit(dll_.c_str(), 1, 0, 0, 0, &CountHostCommand);
     Settle(100);
   }
   ~Session() {
-    if (shut_down_) shut_down_();
+    plugin_->DoShutDown();
     Settle(50);
-    FreeLibrary(module_);
   }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   /// Shows the window without blocking, as the open-configuration search does.
-  void ShowWithoutBlocking() const { search_(0, kOpenConfiguration, 1); }
+  void ShowWithoutBlocking() const { plugin_->Inform_SearchBegins(0, kOpenConfiguration, 1); }
 
   /// The newest entry's caption as the host would fetch it.
   std::string NewestCaption() const {
     char details[512] = {}, caption[512] = {}, group[512] = {}, icon[512] = {};
     std::int32_t data = 0, kind = 0, flags = 0;
-    if (!item_result_(0, details, caption, group, icon, &data, sizeof caption, &kind, 0, &flags)) return {};
+    if (!plugin_->Request_ItemResultByIndex(0, details, caption, group, icon, &data, sizeof caption, &kind, 0, &flags))
+      return {};
     return caption;
   }
 
  private:
-  template <class Fn>
-  Fn Entry(const char* name) const {
-    auto entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
-    if (!entry) throw std::runtime_error(std::string("missing export ") + name);
-    return entry;
+  /// Writes the session's files; returns the DLL's path.
+  static std::string WriteFiles(const std::string& folder, std::size_t entries) {
+    WriteFile(folder + "QuibVault_settings.cfg", Settings());
+    WriteFile(folder + "quibvault_data.dat", DataFile(entries));
+    return folder + "QuibVault.dll";
   }
 
   std::string dll_;
-  HMODULE module_ = nullptr;
-  NoArgFn shut_down_ = nullptr;
-  SearchBeginsFn search_ = nullptr;
-  ItemResultFn item_result_ = nullptr;
+  host::PluginLibrary plugin_;
 };
 
 // ---- the window ----
 
 HWND ConfigWindow() {
-  HWND window = FindWindowA(kWindowClass, kCaption);
+  HWND window = FindWindowA(win32::kConfigWindowClass, kCaption);
   DWORD owner = 0;
   if (window) GetWindowThreadProcessId(window, &owner);
   return owner == GetCurrentProcessId() ? window : nullptr;
@@ -355,9 +309,8 @@ struct Row {
   std::string figure;
   std::size_t entries;
   std::string window;
-  Summary time;
-  std::optional<double> ratio;
-  std::string ratio_of;
+  std::vector<double> samples;  ///< ms, one per run
+  std::string ratio_of;         ///< beside the row above when not empty: "9999/10", "shown/hidden"
   std::string target;
 };
 
@@ -438,13 +391,12 @@ std::string Format(double value, int decimals) {
 }
 
 void PrintTable(const std::vector<Row>& rows) {
-  std::fprintf(stderr, "%-10s %7s  %-20s %4s %10s %9s %9s %7s  %-16s %s\n", "figure", "entries", "window", "runs",
-              "median ms", "min ms", "max ms", "ratio", "ratio of", "target");
+  std::fprintf(stderr, "%-10s %7s  %-20s %4s  %s\n", "figure", "entries", "window", "runs", "ms, run by run");
   for (const Row& row : rows) {
-    std::fprintf(stderr, "%-10s %7zu  %-20s %4zu %10s %9s %9s %7s  %-16s %s\n", row.figure.c_str(), row.entries,
-                row.window.c_str(), row.time.runs, Format(row.time.median, 3).c_str(),
-                Format(row.time.min, 3).c_str(), Format(row.time.max, 3).c_str(),
-                row.ratio ? Format(*row.ratio, 2).c_str() : "-", row.ratio_of.c_str(), row.target.c_str());
+    std::string samples;
+    for (const double ms : row.samples) samples += Format(ms, 3) + " ";
+    std::fprintf(stderr, "%-10s %7zu  %-20s %4zu  %s\n", row.figure.c_str(), row.entries, row.window.c_str(),
+                 row.samples.size(), samples.c_str());
   }
 }
 
@@ -462,23 +414,26 @@ std::string HowTaken(const Row& row, int runs) {
   return median + " paints in one session; invalidating the whole list and painting it";
 }
 
-/// The rows in the form scripts/bench collects: section, case, value, unit, reference,
-/// its value, ratio, target, note.
-void PrintRows(const std::vector<Row>& rows, int runs) {
-  const Row* reference = nullptr;
+/// The samples, named by their case, and a figure of each row for bench/stats.py: section, case,
+/// samples, unit, reference, its samples, target, note, style.
+void PrintFigures(const std::vector<Row>& rows, int runs) {
+  const auto name_of = [](const Row& row) {
+    return row.figure + " (" + row.window + "), " + (row.entries == kLarge ? "9,999" : "10") + " × " +
+           std::to_string(kTextBytes) + " B";
+  };
+  const Row* above = nullptr;
   for (const Row& row : rows) {
-    const std::string name = row.figure + " (" + row.window + "), " + (row.entries == kLarge ? "9,999" : "10") +
-                             " × " + std::to_string(kTextBytes) + " B";
-    std::string reference_name, reference_value;
-    if (row.ratio && reference) {
-      reference_name = row.ratio_of == "9999/10" ? "10 × " + std::to_string(kTextBytes) + " B" : reference->window;
-      reference_value = Format(reference->time.median, 3);
+    const std::string name = name_of(row);
+    for (const double ms : row.samples) std::printf("sample\t%s\t%.17g\n", name.c_str(), ms);
+    std::string reference, reference_samples;
+    if (!row.ratio_of.empty() && above) {
+      reference = row.ratio_of == "9999/10" ? "10 × " + std::to_string(kTextBytes) + " B" : above->window;
+      reference_samples = name_of(*above);
     }
     const std::string target = row.target == "<= 1.5" ? "≤ 1.5" : "";
-    std::printf("row\tWindow\t%s\t%s\tms\t%s\t%s\t%s\t%s\t%s\n", name.c_str(),
-                Format(row.time.median, 3).c_str(), reference_name.c_str(), reference_value.c_str(),
-                row.ratio ? Format(*row.ratio, 2).c_str() : "", target.c_str(), HowTaken(row, runs).c_str());
-    reference = &row;
+    std::printf("figure\tWindow\t%s\t%s\tms\t%s\t%s\t%s\t%s\tdecimals3\n", name.c_str(), name.c_str(),
+                reference.c_str(), reference_samples.c_str(), target.c_str(), HowTaken(row, runs).c_str());
+    above = &row;
   }
   std::fflush(stdout);
 }
@@ -495,26 +450,19 @@ int Run(std::string folder, int runs) {
       "the sent and posted messages that follow; repaint = the paints left in the queue after a capture "
       "(the system runs them once for any number of changes); list paint = invalidating the whole list and painting it; %zu entries of %zu bytes.\n",
       runs, kLarge, kTextBytes);
-  const auto ratio = [](const std::vector<double>& a, const std::vector<double>& b) {
-    return Summarize(a).median / Summarize(b).median;
-  };
   const std::vector<Row> rows = {
-      {"first show", kSmall, "created, shown", Summarize(small.first), {}, "", ""},
-      {"first show", kLarge, "created, shown", Summarize(large.first), ratio(large.first, small.first), "9999/10",
-       "<= 1.5"},
-      {"re-show", kSmall, "shown again", Summarize(small.again), {}, "", ""},
-      {"re-show", kLarge, "shown again", Summarize(large.again), ratio(large.again, small.again), "9999/10",
-       "<= 1.5"},
-      {"capture", kLarge, "hidden, never shown", Summarize(capture.never_shown), {}, "", ""},
-      {"capture", kLarge, "hidden, after a show", Summarize(capture.hidden),
-       ratio(capture.hidden, capture.never_shown), "/ never shown", "-"},
-      {"capture", kLarge, "shown", Summarize(capture.shown), ratio(capture.shown, capture.hidden),
-       "shown/hidden", "<= 1.5"},
-      {"repaint", kLarge, "after a capture", Summarize(capture.shown_repaint), {}, "", "-"},
-      {"list paint", kLarge, "shown", Summarize(capture.list_paint), {}, "", "-"},
+      {"first show", kSmall, "created, shown", small.first, "", ""},
+      {"first show", kLarge, "created, shown", large.first, "9999/10", "<= 1.5"},
+      {"re-show", kSmall, "shown again", small.again, "", ""},
+      {"re-show", kLarge, "shown again", large.again, "9999/10", "<= 1.5"},
+      {"capture", kLarge, "hidden, never shown", capture.never_shown, "", ""},
+      {"capture", kLarge, "hidden, after a show", capture.hidden, "/ never shown", "-"},
+      {"capture", kLarge, "shown", capture.shown, "shown/hidden", "<= 1.5"},
+      {"repaint", kLarge, "after a capture", capture.shown_repaint, "", "-"},
+      {"list paint", kLarge, "shown", capture.list_paint, "", "-"},
   };
   PrintTable(rows);
-  PrintRows(rows, runs);
+  PrintFigures(rows, runs);
 
   const Checks& checks = capture.checks;
   std::fprintf(stderr,

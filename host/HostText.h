@@ -1,5 +1,5 @@
 // The reference host's text rules: reading a line as a launcher does, narrowing results to
-// the words typed, and showing the plugin's texts on a console.
+// the words typed, showing the plugin's texts on a console, and the user's lines as Unicode.
 #pragma once
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "capture/UnicodeText.h"
 
 namespace quib::host {
 
@@ -111,6 +113,24 @@ inline std::string QuoteArgument(std::string_view text) {
   }
   quoted.append(backslashes * 2, '\\');
   return quoted;
+}
+
+/// A line as a console's read gives it (UTF-16, with its line end), as UTF-8; nullopt when it
+/// ends the input: Ctrl+Z or Ctrl+D alone on the line.
+inline std::optional<std::string> ConsoleLine(std::u16string_view read) {
+  while (!read.empty() && (read.back() == u'\n' || read.back() == u'\r')) read.remove_suffix(1);
+  if (read == u"\x1a" || read == u"\x04") return std::nullopt;
+  return Utf16ToUtf8(read);
+}
+
+/// A line read from a pipe or a file, without its line end, as UTF-8: UTF-8 as it is (a byte
+/// order mark before the first line dropped); other bytes are the ANSI code page's text, as
+/// from_ansi converts it.
+template <typename FromAnsi>
+std::string PipedLine(std::string_view bytes, bool first, FromAnsi from_ansi) {
+  if (!bytes.empty() && bytes.back() == '\r') bytes.remove_suffix(1);
+  if (first && bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return IsUtf16Image(bytes) ? std::string(bytes) : from_ansi(bytes);
 }
 
 }  // namespace quib::host

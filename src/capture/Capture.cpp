@@ -12,7 +12,7 @@
 #include "capture/FloatText.h"
 #include "capture/SourceApplication.h"
 #include "ui/AdvConfigFormUnit.h"
-#include "ui/ScopedFlag.h"
+#include "util/ScopedFlag.h"
 
 namespace quib {
 namespace {

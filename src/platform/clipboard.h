@@ -44,6 +44,15 @@ class ClipboardChain {
   virtual void Forward(WindowId to, const ChainMessage& message) = 0;
 };
 
+/// The clipboard's text in both of its forms.
+struct ClipboardTexts {
+  /// The code page's text, as GetText gives it.
+  std::string text;
+  /// The Unicode text as UTF-8, where it is not what text converts back to (it holds
+  /// characters the code page lacks); empty where text holds it whole.
+  std::string exact;
+};
+
 /// The clipboard's text.
 class Clipboard {
  public:
@@ -56,8 +65,15 @@ class Clipboard {
   /// The clipboard's text up to its first NUL byte and at most limit bytes (empty when it
   /// has none). Throws PlatformError ("Cannot open clipboard") when it cannot be opened.
   virtual std::string GetText(std::size_t limit = std::string::npos) = 0;
+  /// Both forms of the clipboard's text, read at one opening; empty when it has none.
+  /// Throws PlatformError ("Cannot open clipboard") when it cannot be opened.
+  virtual ClipboardTexts GetTexts() = 0;
   /// Replaces the clipboard's contents with text. Throws PlatformError on failure.
   virtual void SetText(std::string_view text) = 0;
+  /// Replaces the clipboard's contents with text for programs that read the code page's
+  /// text and, when exact is not empty, exact (UTF-8) as the Unicode text. Throws
+  /// PlatformError on failure.
+  virtual void SetTexts(std::string_view text, std::string_view exact) = 0;
   /// Whether the current contents carry a marker asking clipboard histories to skip them.
   virtual bool HasExcludeMarker() = 0;
 };

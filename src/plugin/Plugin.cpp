@@ -18,7 +18,8 @@ void EnsureForm() {
   PluginValues& plugin = Plugin();
   if (AdvConfigForm) return;
   if (!plugin.desktop) throw std::logic_error("The library is not attached");
-  AdvConfigForm = new TAdvConfigForm(*plugin.desktop, plugin.host);
+  // The form reads the host link and the folder as start-up sets them.
+  AdvConfigForm = new TAdvConfigForm(*plugin.desktop, plugin.host, plugin.folder.data());
 }
 
 void OnProcessAttach(Desktop& desktop) {

@@ -20,7 +20,9 @@ inline constexpr const char* kAuthorName = "QuibVault developers";
 
 struct PluginValues {
   HostLink host;
-  std::array<char, kPluginFolderSize> folder{};  ///< zero-terminated, ends in a backslash
+  /// Zero-terminated, ends in a backslash; empty when the path given did not fit, and the
+  /// session then reads and writes no file.
+  std::array<char, kPluginFolderSize> folder{};
   std::string normal_icon_path;
   std::string link_icon_path;
   std::string data_file_path;

@@ -5,7 +5,7 @@
 #include "plugin/HostLink.h"
 #include "search/ResultState.h"
 #include "ui/AdvConfigFormUnit.h"
-#include "ui/ScopedFlag.h"
+#include "util/ScopedFlag.h"
 
 namespace quib {
 namespace {

@@ -7,7 +7,7 @@
 #include "plugin/Plugin.h"
 #include "search/ResultState.h"
 #include "ui/AdvConfigFormUnit.h"
-#include "ui/ScopedFlag.h"
+#include "util/ScopedFlag.h"
 
 namespace quib {
 namespace {

@@ -1,7 +1,7 @@
 // Reading and writing the seven settings between the settings file and the form's controls.
 #include "store/SettingsFile.h"
 
-#include "store/FileRotation.h"
+#include "store/AtomicFile.h"
 #include "ui/AdvConfigFormUnit.h"
 
 namespace quib {
@@ -92,18 +92,20 @@ bool ReadSettingsValues(TAdvConfigForm& form, TIniFile& ini) {
 
 bool SaveSettings(TAdvConfigForm& form, const std::string& plugin_folder) {
   Files& files = form.desktop().files;
-  const std::string path = SettingsFilePath(plugin_folder);
-  // A ".tmp" file left by a failed save is updated, not replaced: its other keys stay.
-  const std::string temp = path + ".tmp";
   bool written = false;
-  try {
+  const auto write = [&](const std::string& temp) {
     TIniFile ini(files, temp);
-    written = WriteSettingsValues(form, ini);
+    const bool values_written = WriteSettingsValues(form, ini);
     ini.UpdateFile();
+    written = values_written;
+  };
+  try {
+    // A ".tmp" file left by a failed save is updated, not replaced: its other keys stay.
+    (void)SaveAtomically(files, SettingsFilePath(plugin_folder), {.write = write, .update_temp = true});
   } catch (const std::exception&) {
-    written = false;
+    // Dropped without a message: a failed write leaves written false; after a failed replace
+    // the settings file is as it was and the next save updates the ".tmp" file.
   }
-  if (written && files.FileExists(temp)) (void)ReplaceWithBackup(files, temp, path);
   return written;
 }
 

@@ -2,14 +2,16 @@
 // row the sub-item count, the image index, the text and the sub-items, all little-endian.
 #include "store/SmartListView.h"
 
-#include <functional>
-
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <utility>
 
-#include "store/FileRotation.h"
+#include "store/ContentDigest.h"
 
 namespace quib {
 namespace {
@@ -70,10 +72,11 @@ class DataWriter {
     std::memcpy(buffer_.get() + used_, data, size);
     used_ += size;
   }
-  /// Writes what is buffered, flushes the file to the disk and closes it.
-  void Finish() {
-    Flush();
-    file_.Commit();
+  /// Writes what is buffered.
+  void Flush() {
+    if (used_ == 0) return;
+    file_.Write(buffer_.get(), used_);
+    used_ = 0;
   }
 
  private:
@@ -87,11 +90,6 @@ class DataWriter {
     std::memcpy(out, text.data(), text.size());
     return out + text.size();
   }
-  void Flush() {
-    if (used_ == 0) return;
-    file_.Write(buffer_.get(), used_);
-    used_ = 0;
-  }
 
   OutputFile& file_;
   std::unique_ptr<char[]> buffer_;
@@ -102,8 +100,9 @@ class DataWriter {
 class DataReader {
  public:
   /// capacity: the buffer's size; a file smaller than kBufferSize needs no more than its size.
-  DataReader(InputFile& file, std::size_t capacity)
-      : file_(file), capacity_(capacity), buffer_(new char[capacity]) {}
+  /// digest, when given, takes every byte read from the file.
+  DataReader(InputFile& file, std::size_t capacity, ContentDigest* digest = nullptr)
+      : file_(file), capacity_(capacity), buffer_(new char[capacity]), digest_(digest) {}
 
   bool U16(std::uint16_t& value) {
     unsigned char scratch[2];
@@ -182,12 +181,20 @@ class DataReader {
   std::int64_t Offset() const { return consumed_ + static_cast<std::int64_t>(pos_); }
   /// Texts cut at a NUL so far.
   std::size_t CutTexts() const { return cut_texts_; }
+  /// Reads what is left of the file, so that the digest has taken all of it; returns the
+  /// number of bytes the file held.
+  std::int64_t ReadToEnd() {
+    while (Fill()) {
+    }
+    return consumed_ + static_cast<std::int64_t>(end_);
+  }
 
  private:
   bool Fill() {
     if (at_end_) return false;
     consumed_ += static_cast<std::int64_t>(end_);
     end_ = file_.Read(buffer_.get(), capacity_);
+    if (digest_) digest_->Update(buffer_.get(), end_);
     pos_ = 0;
     at_end_ = end_ < capacity_;  // a short read happens only at the end of the file
     return end_ > 0;
@@ -201,6 +208,25 @@ class DataReader {
   bool at_end_ = false;
   std::int64_t consumed_ = 0;  // bytes of the buffers before the current one
   std::size_t cut_texts_ = 0;
+  ContentDigest* digest_;
+};
+
+/// A file being written that also digests what goes into it.
+class DigestingOutput final : public OutputFile {
+ public:
+  explicit DigestingOutput(OutputFile& file) : file_(file) {}
+  void Write(const void* data, std::size_t size) override {
+    file_.Write(data, size);
+    digest_.Update(data, size);
+    size_ += size;
+  }
+  void Commit() override { file_.Commit(); }
+  DataFileKey Key() const { return {digest_.Value(), size_}; }
+
+ private:
+  OutputFile& file_;
+  ContentDigest digest_;
+  std::uint64_t size_ = 0;
 };
 
 /// Refuses, before any file is touched, a list whose counts or lengths the 16-bit fields
@@ -233,7 +259,8 @@ std::string FormatWithFileName(const std::string& format, const std::string& fil
 
 /// Reads an existing data file: the rows go to rows, when given, and what the reading met to
 /// the report. A file that ends early keeps every whole row; the partial one is dropped.
-DataFileReport ReadRows(Files& files, const std::string& file_name, std::vector<TListItem>* rows) {
+DataFileReport ReadRows(Files& files, const std::string& file_name, std::vector<TListItem>* rows,
+                        bool with_key) {
   DataFileReport report;
   report.exists = true;
   // The size only bounds the reservation: every row takes at least kMinRowSize bytes.
@@ -243,12 +270,18 @@ DataFileReport ReadRows(Files& files, const std::string& file_name, std::vector<
   // A file whose size is unknown, or that grew since, is still read whole, in more pieces.
   const std::size_t capacity =
       size < 0 ? kBufferSize : static_cast<std::size_t>(std::clamp<std::int64_t>(size, 64, kBufferSize));
-  DataReader reader(*file, capacity);
+  ContentDigest digest;
+  DataReader reader(*file, capacity, with_key ? &digest : nullptr);
+  // The key covers every byte, also those after what a load keeps.
+  const auto keyed = [&](DataFileReport& done) -> DataFileReport& {
+    if (with_key) done.key = {digest.Value(), static_cast<std::uint64_t>(reader.ReadToEnd())};
+    return done;
+  };
   char magic[sizeof kMagic];
   std::uint16_t row_count = 0;
   report.valid = reader.Exact(magic, sizeof magic) && std::memcmp(magic, kMagic, sizeof kMagic) == 0 &&
                  reader.U16(row_count);
-  if (!report.valid) return report;
+  if (!report.valid) return keyed(report);
   report.claimed_rows = row_count;
   report.rows_end = reader.Offset();
   if (rows && size > kDataFileHeaderSize)
@@ -269,7 +302,7 @@ DataFileReport ReadRows(Files& files, const std::string& file_name, std::vector<
     report.cut_texts = reader.CutTexts();
     if (rows) rows->push_back(std::move(item));
   }
-  return report;
+  return keyed(report);
 }
 
 }  // namespace
@@ -279,11 +312,6 @@ TListItem& TSmartListView::Add() {
   // The window draws the row's texts when it paints, after the caller has filled them in.
   if (ListRowsView* view = Shown(Pending::kAppended)) view->RowsAppended();
   return item;
-}
-
-void TSmartListView::SetColumnWidth(std::size_t column, int width) {
-  Columns.at(column).SetWidth(width);
-  if (rows_view) rows_view->ColumnResized(column);
 }
 
 void TSmartListView::EndUpdate() {
@@ -343,8 +371,10 @@ void ClipRows::assign(std::vector<TListItem>&& rows) {
   first_unknown_ = 0;
 }
 
-std::uint32_t ClipRows::Fingerprint(const std::string& text) {
-  const auto hash = static_cast<std::uint64_t>(std::hash<std::string>{}(text));
+std::uint32_t ClipRows::Fingerprint(const std::string& text, const std::string& exact) {
+  auto hash = static_cast<std::uint64_t>(std::hash<std::string>{}(text));
+  // Most entries have no exact text: their fingerprint is their text's alone.
+  if (!exact.empty()) hash = hash * 0x9E3779B97F4A7C15ull + std::hash<std::string>{}(exact);
   const auto folded = static_cast<std::uint32_t>(hash ^ (hash >> 32));
   return folded == kUnknown ? 1 : folded;
 }
@@ -370,14 +400,14 @@ bool BlockHolds(const std::uint32_t* block, std::uint32_t wanted) {
 
 }  // namespace
 
-std::optional<std::size_t> ClipRows::Find(const std::string& text) {
+std::optional<std::size_t> ClipRows::Find(const std::string& text, const std::string& exact) {
   // Rows touched since the last search get their fingerprints back first; usually that is
   // only the newest row.
   for (std::size_t i = std::max(first_unknown_, head_); i < rows_.size(); ++i)
-    if (fingerprints_[i] == kUnknown) fingerprints_[i] = Fingerprint(rows_[i].Caption);
+    if (fingerprints_[i] == kUnknown) fingerprints_[i] = Fingerprint(rows_[i].Caption, rows_[i].Exact);
   first_unknown_ = rows_.size();
 
-  const std::uint32_t wanted = Fingerprint(text);
+  const std::uint32_t wanted = Fingerprint(text, exact);
   const std::uint32_t* fingerprints = fingerprints_.data();
   const std::size_t end = rows_.size();
   for (std::size_t i = head_; i < end;) {
@@ -387,7 +417,7 @@ std::optional<std::size_t> ClipRows::Find(const std::string& text) {
       continue;
     }
     for (const std::size_t block_end = std::min(end, i + kFingerprintBlock); i < block_end; ++i)
-      if (fingerprints[i] == wanted && rows_[i].Caption == text) return i - head_;
+      if (fingerprints[i] == wanted && rows_[i].Caption == text && rows_[i].Exact == exact) return i - head_;
   }
   return std::nullopt;
 }
@@ -419,55 +449,54 @@ Files& TSmartListView::files() const {
 }
 
 void TSmartListView::SaveToFile(const std::string& file_name) {
-  Files& files = this->files();
+  if (UseTempFile) {
+    (void)SaveThroughTempFile(file_name, kDataFileHeaderSize);
+    return;
+  }
   CheckFitsDataFile(items_);
-  if (!UseTempFile) {
-    WriteTo(file_name);
-    return;
-  }
-  const std::string temp = file_name + ".tmp";
-  if (files.FileExists(temp)) files.Delete(temp);
-  WriteTo(temp);
-  if (!files.FileExists(temp)) return;
-  if (files.FileSize(temp) < kDataFileHeaderSize) {
-    files.Delete(temp);
-    return;
-  }
-  if (!ReplaceWithBackup(files, temp, file_name))
-    throw PlatformError("Cannot replace file \"" + file_name + "\" with \"" + temp + "\".");
+  WriteTo(file_name);
 }
 
-void TSmartListView::WriteTo(const std::string& target) const {
+SaveResult TSmartListView::SaveThroughTempFile(const std::string& file_name, std::int64_t min_size) {
   Files& files = this->files();
-  std::unique_ptr<OutputFile> file = files.Create(target);
-  try {
-    DataWriter writer(*file);
+  CheckFitsDataFile(items_);
+  return SaveAtomically(files, file_name,
+                        {.write = [this](const std::string& temp) { WriteTo(temp); }, .min_size = min_size});
+}
+
+void TSmartListView::WriteTo(const std::string& target, DataFileKey* key) const {
+  WriteWholeFile(files(), target, [this, key](OutputFile& file) {
+    // Only a save that writes exact texts beside the data file needs its key.
+    std::optional<DigestingOutput> digesting;
+    if (key) digesting.emplace(file);
+    DataWriter writer(key ? static_cast<OutputFile&>(*digesting) : file);
     writer.Bytes(kMagic, sizeof kMagic);
     writer.U16(items_.size());
     for (const TListItem& item : items_) writer.Row(item);
-    writer.Finish();
-  } catch (const std::exception&) {
-    // A short write (a full disk) leaves no partial file that could pass for a saved list.
-    file.reset();
-    files.Delete(target);
-    throw;
-  }
+    writer.Flush();
+    if (key) *key = digesting->Key();
+  });
 }
 
-void TSmartListView::LoadFromFile(const std::string& file_name) {
+ExactTextsLoad TSmartListView::LoadFromFile(const std::string& file_name) {
   Files& files = this->files();
   const std::string bare_name = BareFileName(file_name);
   if (!files.FileExists(file_name)) {
     ShowError(Msg1, bare_name);
-    return;
+    return {};
   }
+  // Without an exact texts file a load reads the data file alone: no digest, no more.
+  const bool exact_texts = MayHaveExactTexts(files, file_name);
   std::vector<TListItem> rows;
-  if (!ReadRows(files, file_name, &rows).valid) {
+  const DataFileReport report = ReadRows(files, file_name, &rows, exact_texts);
+  if (!report.valid) {
     ShowError(Msg2, bare_name);
-    return;
+    return {};
   }
-  items_.assign(std::move(rows));
-  RowsReset();
+  ExactTextsLoad exact;
+  if (exact_texts) exact = LoadExactTexts(files, file_name, report.key, rows);
+  Assign(std::move(rows));
+  return exact;
 }
 
 void TSmartListView::ShowError(const std::string& format, const std::string& file_name) const {
@@ -476,26 +505,53 @@ void TSmartListView::ShowError(const std::string& format, const std::string& fil
                         box::kIconError | box::kOk);
 }
 
-DataFileReport ReadDataFile(Files& files, const std::string& file_name, std::vector<TListItem>* rows) {
+DataFileReport ReadDataFile(Files& files, const std::string& file_name, std::vector<TListItem>* rows,
+                            bool with_key) {
   if (!files.FileExists(file_name)) return DataFileReport{};
-  return ReadRows(files, file_name, rows);
+  return ReadRows(files, file_name, rows, with_key);
 }
 
-bool SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path) {
+std::string DataFileMessage(const DataFileReport& report, const std::string& file_name) {
+  if (report.valid) return std::string();
+  return FormatWithFileName(report.exists ? kDataFileInvalidMessage : kDataFileMissingMessage,
+                            BareFileName(file_name));
+}
+
+SaveResult SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path) {
   Files& files = list.files();
-  const std::string temp = data_file_path + ".tmp";
-  if (files.FileExists(temp)) files.Delete(temp);
-  list.SaveToFile(temp);
-  if (!files.FileExists(temp)) return true;
-  if (FileSizeOf(files, temp) <= 0) {
-    files.Delete(temp);
-    return true;
-  }
+  CheckFitsDataFile(list.items_);
+  const std::span<const TListItem> rows(list.items_.begin(), list.items_.end());
+  const bool exact_texts = HasExactTexts(rows);
   // The previous list stays in the data file until the replace; when that fails, the new
-  // list is only in the ".tmp" file, which is never read back: say so.
-  if (!ReplaceWithBackup(files, temp, data_file_path))
-    throw PlatformError("Cannot replace file \"" + data_file_path + "\" with \"" + temp + "\".");
-  return true;
+  // list is only in the ".tmp" file, which is never read back: the save says so by throwing.
+  // Any ".tmp" file with a byte in it takes the data file's place.
+  DataFileKey key;
+  const AtomicSave data{.write = [&](const std::string& temp) { list.WriteTo(temp, exact_texts ? &key : nullptr); },
+                        .min_size = 1};
+  if (PrepareAtomically(files, data_file_path, data) == SaveResult::kNothingSaved) return SaveResult::kNothingSaved;
+
+  const std::string exact_path = ExactTextsPath(data_file_path);
+  const AtomicSave exact{.write = [&](const std::string& temp) {
+    const std::string bytes = ExactTextsBytes(key, rows);
+    WriteWholeFile(files, temp, [&](OutputFile& file) { file.Write(bytes.data(), bytes.size()); });
+  }};
+  // Texts that could not be written cost the entries nothing: the list is saved all the same.
+  std::exception_ptr exact_failure;
+  bool exact_prepared = false;
+  if (exact_texts) {
+    try {
+      exact_prepared = PrepareAtomically(files, exact_path, exact) == SaveResult::kSaved;
+    } catch (const std::exception&) {
+      exact_failure = std::current_exception();
+    }
+  }
+  CommitAtomically(files, data_file_path, data);
+  if (exact_prepared)
+    CommitAtomically(files, exact_path, exact);
+  else if (!exact_texts && files.FileExists(exact_path))
+    files.Delete(exact_path);  // an older list's texts
+  if (exact_failure) std::rethrow_exception(exact_failure);
+  return SaveResult::kSaved;
 }
 
 std::int32_t FileSizeOf(Files& files, const std::string& path) {

@@ -8,22 +8,16 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dialogs.h"
 #include "platform/files.h"
-#include "ui/Controls.h"
+#include "store/AtomicFile.h"
+#include "store/ClipItem.h"
+#include "store/ExactTexts.h"
 
 namespace quib {
-
-/// One clip entry: the recorded text, an image index carried through the data file, and
-/// its sub-items (the last-recorded date and the last-recorded-from application).
-struct TListItem {
-  std::string Caption;
-  std::int32_t ImageIndex = 0;
-  std::vector<std::string> SubItems;
-  bool Selected = false;
-};
 
 /// The most rows, sub-items per row and bytes per text the data file's 16-bit fields hold.
 inline constexpr std::size_t kDataFileFieldMax = 0xFFFF;
@@ -50,6 +44,8 @@ struct DataFileReport {
   std::int64_t rows_end = 0;
   /// Texts and sub-items that hold a NUL, which a load cuts them at.
   std::size_t cut_texts = 0;
+  /// The key of every byte of the file, when the read was asked for it.
+  DataFileKey key;
 
   /// Whether a load keeps every byte of the file as it is.
   bool Whole() const { return valid && kept_rows == claimed_rows && rows_end == size && cut_texts == 0; }
@@ -59,7 +55,10 @@ struct DataFileReport {
 /// when given, receives the rows a load would keep, in the file's order. Throws
 /// PlatformError when the file exists but cannot be read.
 DataFileReport ReadDataFile(Files& files, const std::string& file_name,
-                            std::vector<TListItem>* rows = nullptr);
+                            std::vector<TListItem>* rows = nullptr, bool with_key = false);
+/// The message the configuration window's list shows for file_name when report finds it
+/// missing or invalid; empty for a valid file.
+std::string DataFileMessage(const DataFileReport& report, const std::string& file_name);
 
 /// A save refused because the list does not fit the data file's 16-bit fields.
 class DataFileLimitError : public std::runtime_error {
@@ -93,12 +92,12 @@ class ClipRows {
   void clear();
   void reserve(std::size_t count);
   void assign(std::vector<TListItem>&& rows);
-  /// Index of the first row whose text is text, or nullopt.
-  std::optional<std::size_t> Find(const std::string& text);
+  /// Index of the first row whose text is text and exact text exact, or nullopt.
+  std::optional<std::size_t> Find(const std::string& text, const std::string& exact = {});
 
  private:
   static constexpr std::uint32_t kUnknown = 0;
-  static std::uint32_t Fingerprint(const std::string& text);
+  static std::uint32_t Fingerprint(const std::string& text, const std::string& exact);
   std::size_t Checked(std::size_t index) const {
     if (index >= size()) throw std::out_of_range("List index out of bounds");
     return index;
@@ -127,26 +126,25 @@ class ListRowsView {
   /// Anything else: the count, the texts and the selection are shown anew.
   virtual void RowsReset() = 0;
   virtual void RowSelected(std::size_t index, bool selected) = 0;
+  /// A column of the control showing the rows has a new width.
   virtual void ColumnResized(std::size_t column) = 0;
   /// Copies the selection the user made in the window into the rows.
   virtual void PullSelection() = 0;
 };
 
-class TSmartListView : public TControl {
+/// The clip list model: its rows, what a window showing them hears of their changes, and
+/// the data file. The window's control around it (columns, width) is TClipListView.
+class TSmartListView {
  public:
   /// A list without file services: the model works, SaveToFile and LoadFromFile throw.
   TSmartListView() = default;
   TSmartListView(Files& files, Dialogs& dialogs) : files_(&files), dialogs_(&dialogs) {}
+  /// A list that saves and shows no message: LoadFromFile throws where it would show one.
+  explicit TSmartListView(Files& files) : files_(&files) {}
 
-  std::vector<TListColumn> Columns;
-  /// The list's width as shown; the window keeps it current.
-  int Width = 0;
   /// The window showing the rows; null while none does.
   ListRowsView* rows_view = nullptr;
 
-  int ColumnWidth(std::size_t column) const { return Columns.at(column).Width(); }
-  /// Sets a column's width, raised to its minimum, and shows it.
-  void SetColumnWidth(std::size_t column, int width);
   /// Holds back what the window hears of row changes until EndUpdate, which tells it once:
   /// of rows appended when that is all that happened, else that the rows are new.
   void BeginUpdate() { ++updating_; }
@@ -169,14 +167,21 @@ class TSmartListView : public TControl {
   TListItem& Item(std::size_t index) { return items_.at(index); }
   const TListItem& Item(std::size_t index) const { return items_.at(index); }
 
-  /// Index of the oldest entry whose text is text, or nullopt. Costs a read of a small
-  /// array per entry, not of the entries' texts.
-  std::optional<std::size_t> IndexOfText(const std::string& text) { return items_.Find(text); }
+  /// Index of the oldest entry whose text is text and exact text exact, or nullopt. Costs a
+  /// read of a small array per entry, not of the entries' texts.
+  std::optional<std::size_t> IndexOfText(const std::string& text, const std::string& exact = {}) {
+    return items_.Find(text, exact);
+  }
   /// Appends an entry with an empty text, no sub-items and image index 0, and returns it.
   TListItem& Add();
   void Delete(std::size_t index);
   void Clear();
   void Reserve(std::size_t count) { items_.reserve(count); }
+  /// Replaces every row with rows, in their order.
+  void Assign(std::vector<TListItem>&& rows) {
+    items_.assign(std::move(rows));
+    RowsReset();
+  }
 
   /// Index of the first selected entry, or nullopt when none is selected.
   std::optional<std::size_t> FirstSelected() const;
@@ -193,13 +198,22 @@ class TSmartListView : public TControl {
   void SaveToFile(const std::string& file_name);
   /// Replaces the list with the rows of file_name. A missing or invalid file shows Msg1 or
   /// Msg2 and leaves the list unchanged; a file that ends early keeps every whole row.
-  /// Throws PlatformError, with the list unchanged, when the file cannot be read.
-  void LoadFromFile(const std::string& file_name);
+  /// Throws PlatformError, with the list unchanged, when the file cannot be read. The exact
+  /// texts file beside it gives the rows it belongs to their exact texts; what it made of
+  /// that file is returned (it shows no message).
+  ExactTextsLoad LoadFromFile(const std::string& file_name);
 
   Files& files() const;
 
  private:
-  void WriteTo(const std::string& target) const;
+  friend SaveResult SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path);
+
+  /// Writes the whole list to file_name + ".tmp", which then replaces file_name with the
+  /// previous file kept as ".bak"; a leftover ".tmp" file is deleted first, and one shorter
+  /// than min_size after writing is deleted instead.
+  SaveResult SaveThroughTempFile(const std::string& file_name, std::int64_t min_size);
+  /// Writes the list to target; key, when given, receives the key of the bytes written.
+  void WriteTo(const std::string& target, DataFileKey* key = nullptr) const;
   void ShowError(const std::string& format, const std::string& file_name) const;
 
   /// What an update has held back from the view.
@@ -236,8 +250,13 @@ class RowsUpdate {
 
 /// The shutdown save: writes the list to data_file_path + ".tmp", then replaces the data
 /// file with it in one step, the previous data file kept as ".bak" (ReplaceWithBackup).
-/// Throws when the list could not be written, and when the new list did not reach the data file.
-bool SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path);
+/// Throws when the list could not be written, and when the new list did not reach the data
+/// file; kNothingSaved when the ".tmp" file was gone or short after writing.
+/// The exact texts file goes the same way, its ".tmp" file written before either file is
+/// replaced, so that the data file never takes its place without its texts written beside
+/// it; without exact texts in the list the file is deleted. When the exact texts cannot be
+/// written the data file is still saved, and the failure then thrown.
+SaveResult SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path);
 
 /// Size of a file in bytes, or 0 when it cannot be opened for reading.
 std::int32_t FileSizeOf(Files& files, const std::string& path);

@@ -3,7 +3,8 @@
 
 #include "capture/Capture.h"
 #include "capture/DateStamp.h"
-#include "ui/ScopedFlag.h"
+#include "ui/SystemCodes.h"
+#include "util/ScopedFlag.h"
 
 namespace quib {
 namespace {
@@ -16,7 +17,7 @@ void SetUpDigitField(TLDEdit& edit, const char* hint) {
   edit.Hint = hint;
 }
 
-void AddColumn(TSmartListView& list, const char* caption, int width, int min_width,
+void AddColumn(TClipListView& list, const char* caption, int width, int min_width,
                TListColumn::Align alignment) {
   TListColumn& column = list.Columns.emplace_back();
   column.Caption = caption;
@@ -27,12 +28,13 @@ void AddColumn(TSmartListView& list, const char* caption, int width, int min_wid
 
 }  // namespace
 
-TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
+TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host, const char* plugin_folder)
     : lvwClipboard(desktop.files, desktop.dialogs),
       WaveFile(desktop.sound, desktop.files),
       ProcessFinder(desktop.processes),
       desktop_(desktop),
-      host_(host) {
+      host_(host),
+      plugin_folder_(plugin_folder) {
   lvwClipboard.Msg1 = kDataFileMissingMessage;
   lvwClipboard.Msg2 = kDataFileInvalidMessage;
   lvwClipboard.UseTempFile = false;
@@ -96,9 +98,9 @@ TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
                         open_option::kDontAddToRecent;
 
   mnuFile.Caption = "&File";
-  mnuClearSelected = {"Clear &Selected", 46, [this] { cmdClearSelected.Click(); }};
-  mnuFileClearAll = {"Clear &All", shortcut::kShift | 46, [this] { cmdClearAll.Click(); }};
-  mnuFileClose = {"&Close", 27, [this] { Close(); }};
+  mnuClearSelected = {"Clear &Selected", key::kDelete, [this] { cmdClearSelected.Click(); }};
+  mnuFileClearAll = {"Clear &All", shortcut::kShift | key::kDelete, [this] { cmdClearAll.Click(); }};
+  mnuFileClose = {"&Close", key::kEscape, [this] { Close(); }};
 
   // Joins the chain now; OnChange is not assigned yet, so the announcement only passes on.
   monitor_ = std::make_unique<TvxClipboardMonitor>(desktop.chain);
@@ -110,6 +112,7 @@ TAdvConfigForm::TAdvConfigForm(Desktop& desktop, const HostLink& host)
   cmdClearAll.OnClick = [this] { cmdClearAllClick(); };
   cmdBrowse.OnClick = [this] { cmdBrowseClick(); };
   cmdPreview.OnClick = [this] { cmdPreviewClick(); };
+  cboDateFormat.OnChange = [this] { cboDateFormatChange(); };
 
   FormCreate();
 }

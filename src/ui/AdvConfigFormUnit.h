@@ -3,6 +3,8 @@
 // wave player and the process finder for its whole life.
 #pragma once
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,9 +13,9 @@
 #include "capture/vxClipboardMonitor.h"
 #include "platform/desktop.h"
 #include "plugin/HostLink.h"
-#include "store/SmartListView.h"
 #include "platform/dialogs.h"
 #include "ui/ButtonPaint.h"
+#include "ui/ClipListView.h"
 #include "ui/Controls.h"
 #include "ui/LDEdit.h"
 #include "ui/FormLayout.h"
@@ -24,8 +26,10 @@ namespace quib {
 class TAdvConfigForm {
  public:
   /// Creates the window hidden with every control at its value at creation; the monitor
-  /// joins the clipboard viewer chain before this returns.
-  TAdvConfigForm(Desktop& desktop, const HostLink& host);
+  /// joins the clipboard viewer chain before this returns. plugin_folder is the plugin's
+  /// zero-terminated folder buffer, which start-up fills later (it ends in a backslash); the
+  /// settings are saved there, and nowhere while it is empty.
+  TAdvConfigForm(Desktop& desktop, const HostLink& host, const char* plugin_folder = "");
   ~TAdvConfigForm();
   TAdvConfigForm(const TAdvConfigForm&) = delete;
   TAdvConfigForm& operator=(const TAdvConfigForm&) = delete;
@@ -38,7 +42,7 @@ class TAdvConfigForm {
   Size ClientSize = kDesignClientSize;
 
   // The clip list and the owned components.
-  TSmartListView lvwClipboard;
+  TClipListView lvwClipboard;
   TvxClipboardMonitor& ClipboardMonitor() { return *monitor_; }
   const TvxClipboardMonitor& ClipboardMonitor() const { return *monitor_; }
   TicSwavC WaveFile;
@@ -57,6 +61,8 @@ class TAdvConfigForm {
   // whose items carry the window's shortcuts.
   TOpenDialog ChooseSound;
   TMenuItem mnuFile, mnuClearSelected, mnuFileClearAll, mnuFileClose;
+  /// The menu's items that carry the window's shortcuts, in menu order.
+  std::array<TMenuItem*, 3> ShortcutItems() { return {&mnuClearSelected, &mnuFileClearAll, &mnuFileClose}; }
 
   // Working fields.
   bool ShowHostOnClose = false;
@@ -124,9 +130,14 @@ class TAdvConfigForm {
   /// Starts (on) or stops recording on the user's word; action names the failure report.
   void SwitchRecording(bool on, const char* action);
   int ShowMessage(const std::string& text, const std::string& caption, unsigned flags);
+  /// Runs a handler; a failure in it goes no further than a report to the host, as action.
+  void RunReported(const char* action, const std::function<void()>& handler);
+  /// Writes the settings into the plug-in folder; without a start-up there is none.
+  void SaveSettingsToPluginFolder();
 
   Desktop& desktop_;
   const HostLink& host_;
+  const char* plugin_folder_;
   std::unique_ptr<TvxClipboardMonitor> monitor_;
 };
 

@@ -120,6 +120,12 @@ struct TCheckBox : TControl {
 struct TComboBox : TControl {
   std::vector<std::string> Items;
   Property<int> ItemIndex{this, Aspect::ItemIndex, -1};
+  /// Raised when the user selects an item, after ItemIndex has taken it.
+  std::function<void()> OnChange;
+
+  void Change() const {
+    if (OnChange) OnChange();
+  }
 
   std::string Text() const {
     const int index = ItemIndex;

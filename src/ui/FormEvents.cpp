@@ -1,7 +1,6 @@
 // The configuration window's own events: showing, resizing, closing, the date preview and
 // the wave file's browse and preview.
 #include "capture/DateStamp.h"
-#include "plugin/Plugin.h"
 #include "store/SettingsFile.h"
 #include "ui/AdvConfigFormUnit.h"
 
@@ -13,6 +12,18 @@ constexpr int kColumnFitReserve = 20;
 
 }  // namespace
 
+void TAdvConfigForm::RunReported(const char* action, const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (...) {
+    host_.ReportError(action);
+  }
+}
+
+void TAdvConfigForm::SaveSettingsToPluginFolder() {
+  if (const std::string folder = plugin_folder_; !folder.empty()) (void)SaveSettings(*this, folder);
+}
+
 void TAdvConfigForm::PreviewDate() {
   lblDateExample.Caption = MakeDateStamp(cboDateFormat.Text(), desktop_.clock);
   // The tooltip shows the whole text where the label cuts it short.
@@ -20,19 +31,11 @@ void TAdvConfigForm::PreviewDate() {
 }
 
 void TAdvConfigForm::FormShow() {
-  try {
-    PreviewDate();
-  } catch (...) {
-    host_.ReportError("FormShow");
-  }
+  RunReported("FormShow", [this] { PreviewDate(); });
 }
 
 void TAdvConfigForm::cboDateFormatChange() {
-  try {
-    PreviewDate();
-  } catch (...) {
-    host_.ReportError("DateFormatChange");
-  }
+  RunReported("DateFormatChange", [this] { PreviewDate(); });
 }
 
 void TAdvConfigForm::SetClientSize(Size size) {
@@ -42,40 +45,33 @@ void TAdvConfigForm::SetClientSize(Size size) {
 }
 
 void TAdvConfigForm::FormResize() {
-  try {
+  RunReported("ErrorFormResize", [this] {
     if (!Visible()) return;
     const int width = lvwClipboard.Width - lvwClipboard.ColumnWidth(1) -
                       lvwClipboard.ColumnWidth(2) - kColumnFitReserve;
     lvwClipboard.SetColumnWidth(0, width);
-  } catch (...) {
-    host_.ReportError("ErrorFormResize");
-  }
+  });
 }
 
 void TAdvConfigForm::FormCloseQuery(bool& can_close) {
   can_close = true;
-  try {
+  // A failure is reported, and the window closes all the same.
+  RunReported("FormClose", [this] {
     if (!Visible()) return;
-    if (const std::string folder = Plugin().Folder(); !folder.empty())
-      (void)SaveSettings(*this, folder);
+    SaveSettingsToPluginFolder();
     if (ShowHostOnClose) {
       ShowHostOnClose = false;
       host_.Send("window.show");
     }
-  } catch (...) {
-    // The window closes all the same.
-    host_.ReportError("FormClose");
-  }
+  });
 }
 
 void TAdvConfigForm::cmdBrowseClick() {
-  try {
+  RunReported("BrowseSoundClick", [this] {
     if (!ChooseSound.Execute(desktop_.dialogs, desktop_.windowing.Handle(*this))) return;
     txtPlaySound.Text = ChooseSound.FileName;
     FocusControl(txtPlaySound);
-  } catch (...) {
-    host_.ReportError("BrowseSoundClick");
-  }
+  });
 }
 
 void TAdvConfigForm::cmdPreviewClick() {

@@ -10,6 +10,7 @@ namespace {
 
 using K = ControlKind;
 using namespace anchor;
+using namespace style;
 
 #define QUIB_CONTROL(member) [](TAdvConfigForm& form) -> TControl& { return form.member; }
 
@@ -17,25 +18,25 @@ constexpr int kRecordText = 0;
 constexpr int kOptions = 4;
 
 const std::array<ControlLayout, 19> kLayout = {{
-    {"grpRecordText", K::GroupBox, -1, {8, 8, 640, 243}, kAll, 0, {}, QUIB_CONTROL(grpRecordText)},
-    {"lvwClipboard", K::ListView, kRecordText, {10, 19, 620, 188}, kAll, 0, {}, QUIB_CONTROL(lvwClipboard)},
-    {"cmdClearSelected", K::BitBtn, kRecordText, {10, 213, 112, 21}, kLeft | kBottom, 1, {}, QUIB_CONTROL(cmdClearSelected)},
-    {"cmdClearAll", K::BitBtn, kRecordText, {518, 213, 112, 21}, kRight | kBottom, 2, {}, QUIB_CONTROL(cmdClearAll)},
-    {"grpOptions", K::GroupBox, -1, {8, 257, 640, 105}, kLeft | kRight | kBottom, 1, {}, QUIB_CONTROL(grpOptions)},
-    {"cmdStart", K::BitBtn, kOptions, {10, 19, 156, 48}, kLeftTop, 0, {}, QUIB_CONTROL(cmdStart)},
-    {"cmdStop", K::BitBtn, kOptions, {10, 19, 156, 48}, kLeftTop, 1, {}, QUIB_CONTROL(cmdStop)},
-    {"lblMaxClips", K::Label, kOptions, {172, 19, 103, 21}, kLeftTop, -1, "txtMaxNumberClips", QUIB_CONTROL(lblMaxClips)},
-    {"txtMaxNumberClips", K::FilteredEdit, kOptions, {280, 19, 38, 21}, kLeftTop, 2, {}, QUIB_CONTROL(txtMaxNumberClips)},
-    {"lblMaxLength", K::Label, kOptions, {325, 19, 97, 21}, kLeftTop, -1, "txtMaxLengthClips", QUIB_CONTROL(lblMaxLength)},
-    {"txtMaxLengthClips", K::FilteredEdit, kOptions, {428, 19, 38, 21}, kLeftTop, 3, {}, QUIB_CONTROL(txtMaxLengthClips)},
-    {"chkCopyAndPaste", K::CheckBox, kOptions, {472, 19, 158, 21}, kLeftTop, 4, {}, QUIB_CONTROL(chkCopyAndPaste)},
-    {"lblDateFormat", K::Label, kOptions, {176, 50, 0, 13}, kLeftTop, -1, "cboDateFormat", QUIB_CONTROL(lblDateFormat)},
-    {"cboDateFormat", K::ComboBox, kOptions, {281, 46, 168, 21}, kLeftTop, 5, {}, QUIB_CONTROL(cboDateFormat)},
-    {"lblDateExample", K::Label, kOptions, {455, 46, 175, 21}, kLeft | kRight | kBottom, -1, {}, QUIB_CONTROL(lblDateExample)},
-    {"chkPlaySound", K::CheckBox, kOptions, {10, 73, 134, 21}, kLeft | kBottom, 6, {}, QUIB_CONTROL(chkPlaySound)},
-    {"txtPlaySound", K::Edit, kOptions, {150, 73, 426, 21}, kLeft | kRight | kBottom, 7, {}, QUIB_CONTROL(txtPlaySound)},
-    {"cmdBrowse", K::BitBtn, kOptions, {582, 73, 21, 21}, kRight | kBottom, 8, {}, QUIB_CONTROL(cmdBrowse)},
-    {"cmdPreview", K::BitBtn, kOptions, {609, 73, 21, 21}, kRight | kBottom, 9, {}, QUIB_CONTROL(cmdPreview)},
+    {"grpRecordText", K::GroupBox, -1, {8, 8, 640, 243}, kAll, 0, {}, kPlain, QUIB_CONTROL(grpRecordText)},
+    {"lvwClipboard", K::ListView, kRecordText, {10, 19, 620, 188}, kAll, 0, {}, kPlain, QUIB_CONTROL(lvwClipboard)},
+    {"cmdClearSelected", K::BitBtn, kRecordText, {10, 213, 112, 21}, kLeft | kBottom, 1, {}, kPlain, QUIB_CONTROL(cmdClearSelected)},
+    {"cmdClearAll", K::BitBtn, kRecordText, {518, 213, 112, 21}, kRight | kBottom, 2, {}, kPlain, QUIB_CONTROL(cmdClearAll)},
+    {"grpOptions", K::GroupBox, -1, {8, 257, 640, 105}, kLeft | kRight | kBottom, 1, {}, kPlain, QUIB_CONTROL(grpOptions)},
+    {"cmdStart", K::BitBtn, kOptions, {10, 19, 156, 48}, kLeftTop, 0, {}, kPlain, QUIB_CONTROL(cmdStart)},
+    {"cmdStop", K::BitBtn, kOptions, {10, 19, 156, 48}, kLeftTop, 1, {}, kPlain, QUIB_CONTROL(cmdStop)},
+    {"lblMaxClips", K::Label, kOptions, {172, 19, 103, 21}, kLeftTop, -1, "txtMaxNumberClips", kCentredLine, QUIB_CONTROL(lblMaxClips)},
+    {"txtMaxNumberClips", K::FilteredEdit, kOptions, {280, 19, 38, 21}, kLeftTop, 2, {}, kPlain, QUIB_CONTROL(txtMaxNumberClips)},
+    {"lblMaxLength", K::Label, kOptions, {325, 19, 97, 21}, kLeftTop, -1, "txtMaxLengthClips", kCentredLine, QUIB_CONTROL(lblMaxLength)},
+    {"txtMaxLengthClips", K::FilteredEdit, kOptions, {428, 19, 38, 21}, kLeftTop, 3, {}, kPlain, QUIB_CONTROL(txtMaxLengthClips)},
+    {"chkCopyAndPaste", K::CheckBox, kOptions, {472, 19, 158, 21}, kLeftTop, 4, {}, kPlain, QUIB_CONTROL(chkCopyAndPaste)},
+    {"lblDateFormat", K::Label, kOptions, {176, 50, 0, 13}, kLeftTop, -1, "cboDateFormat", kPlain, QUIB_CONTROL(lblDateFormat)},
+    {"cboDateFormat", K::ComboBox, kOptions, {281, 46, 168, 21}, kLeftTop, 5, {}, kPlain, QUIB_CONTROL(cboDateFormat)},
+    {"lblDateExample", K::Label, kOptions, {455, 46, 175, 21}, kLeft | kRight | kBottom, -1, {}, kCentredLine | kEndEllipsis | kNoPrefix, QUIB_CONTROL(lblDateExample)},
+    {"chkPlaySound", K::CheckBox, kOptions, {10, 73, 134, 21}, kLeft | kBottom, 6, {}, kPlain, QUIB_CONTROL(chkPlaySound)},
+    {"txtPlaySound", K::Edit, kOptions, {150, 73, 426, 21}, kLeft | kRight | kBottom, 7, {}, kPlain, QUIB_CONTROL(txtPlaySound)},
+    {"cmdBrowse", K::BitBtn, kOptions, {582, 73, 21, 21}, kRight | kBottom, 8, {}, kPlain, QUIB_CONTROL(cmdBrowse)},
+    {"cmdPreview", K::BitBtn, kOptions, {609, 73, 21, 21}, kRight | kBottom, 9, {}, kPlain, QUIB_CONTROL(cmdPreview)},
 }};
 
 #undef QUIB_CONTROL

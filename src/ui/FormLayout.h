@@ -1,6 +1,6 @@
 // The configuration window's layout as data: every control's kind, group box, position,
-// anchors and tab order. The real window creates its controls from this table, and the
-// anchor rule computes where they go when the window changes size.
+// anchors, tab order and styles. The real window creates its controls from this table, and
+// the anchor rule computes where they go when the window changes size.
 #pragma once
 
 #include <span>
@@ -22,6 +22,17 @@ inline constexpr unsigned kLeftTop = kLeft | kTop;
 inline constexpr unsigned kAll = kLeft | kTop | kRight | kBottom;
 }  // namespace anchor
 
+/// A control's styles beyond those of its kind.
+namespace style {
+inline constexpr unsigned kPlain = 0;
+/// A label's one line centred in the label's height.
+inline constexpr unsigned kCentredLine = 1;
+/// A label's text cut with an ellipsis at its end where it does not fit.
+inline constexpr unsigned kEndEllipsis = 2;
+/// A label's "&" shown as it is, marking no accelerator.
+inline constexpr unsigned kNoPrefix = 4;
+}  // namespace style
+
 /// Left, top, width and height, as the layout gives them.
 struct Bounds {
   int left = 0, top = 0, width = 0, height = 0;
@@ -42,6 +53,8 @@ struct ControlLayout {
   int tab;
   /// For a label: the control its accelerator focuses.
   std::string_view focuses;
+  /// The style:: flags.
+  unsigned style;
   TControl& (*control)(TAdvConfigForm&);
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/Controls.h"
+#include "ui/SystemCodes.h"
 
 namespace quib {
 
@@ -38,9 +39,11 @@ struct TLDEdit : TEdit {
   std::string AdmittedText(std::string text) const override { return GetIsStringValid(text); }
 };
 
-/// The edit styles an alignment adds: ES_CENTER (1), ES_RIGHT (2), or none.
+/// The edit style an alignment adds; none for the left.
 constexpr unsigned AlignmentStyle(TAlign alignment) {
-  return alignment == TAlign::eaCenter ? 1u : alignment == TAlign::eaRight ? 2u : 0u;
+  return alignment == TAlign::eaCenter  ? edit_style::kCenter
+         : alignment == TAlign::eaRight ? edit_style::kRight
+                                        : 0u;
 }
 
 }  // namespace quib

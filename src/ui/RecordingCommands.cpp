@@ -3,8 +3,6 @@
 // moving the focus.
 #include <utility>
 
-#include "plugin/Plugin.h"
-#include "store/SettingsFile.h"
 #include "ui/AdvConfigFormUnit.h"
 
 namespace quib {
@@ -24,7 +22,7 @@ int TAdvConfigForm::ShowMessage(const std::string& text, const std::string& capt
 }
 
 void TAdvConfigForm::SwitchRecording(bool on, const char* action) {
-  try {
+  RunReported(action, [this, on] {
     const int answer =
         on ? ShowMessage("Start recording clipboard text to QuibVault?", "Start Recording?",
                          kConfirm)
@@ -36,16 +34,12 @@ void TAdvConfigForm::SwitchRecording(bool on, const char* action) {
     }
     // The monitor first: starting announces the clipboard while cmdStart is still enabled.
     SetRecordingState(on);
-    // Without a start-up there is no plug-in folder to write the settings to.
-    if (const std::string folder = Plugin().Folder(); !folder.empty())
-      (void)SaveSettings(*this, folder);
+    SaveSettingsToPluginFolder();
     if (Visible())
       FocusControl(on ? cmdStop : cmdStart);
     else
       host_.Send("window.hide");
-  } catch (...) {
-    host_.ReportError(action);
-  }
+  });
 }
 
 void TAdvConfigForm::cmdStartClick() { SwitchRecording(true, "StartRecordClick"); }
@@ -53,7 +47,7 @@ void TAdvConfigForm::cmdStartClick() { SwitchRecording(true, "StartRecordClick")
 void TAdvConfigForm::cmdStopClick() { SwitchRecording(false, "EndRecordClick"); }
 
 void TAdvConfigForm::cmdClearSelectedClick() {
-  try {
+  RunReported("ClearSelected", [this] {
     TSmartListView& list = lvwClipboard;
     list.PullSelection();
     const std::size_t selected = list.SelectedCount();
@@ -66,19 +60,16 @@ void TAdvConfigForm::cmdClearSelectedClick() {
       list.Clear();
     } else {
       // Downwards, so that the rows still to visit keep their indices.
-      list.BeginUpdate();
+      const RowsUpdate update(list);
       for (std::size_t i = list.Count(); i-- > 0;)
         if (std::as_const(list).Item(i).Selected) list.Delete(i);
-      list.EndUpdate();
     }
     FocusControl(lvwClipboard);
-  } catch (...) {
-    host_.ReportError("ClearSelected");
-  }
+  });
 }
 
 void TAdvConfigForm::cmdClearAllClick() {
-  try {
+  RunReported("ClearAll", [this] {
     if (lvwClipboard.Empty()) {
       ShowMessage("No entries in QuibVault to clear.", "No entries.", kInformation);
       if (!Visible()) host_.Send("setsearch", "qv ");
@@ -90,9 +81,7 @@ void TAdvConfigForm::cmdClearAllClick() {
     // Rows that capture added while the box was open go too.
     lvwClipboard.Clear();
     if (!Visible()) host_.Send("window.hide");
-  } catch (...) {
-    host_.ReportError("ClearAll");
-  }
+  });
 }
 
 }  // namespace quib

@@ -22,11 +22,15 @@ struct TGlyph {
 
 struct TBitBtnNew : TButton {
   TGlyph Glyph;
+  /// Images in Glyph, in the order up, disabled, pressed, held down; the missing ones are
+  /// made from the first (a disabled button shows it embossed).
   int NumGlyphs = 1;
   TButtonLayout Layout = TButtonLayout::blGlyphLeft;
   int Margin = -1;   ///< -1 centres picture and caption together
   int Spacing = 4;
+  /// The stock kinds of the platform's bitmap button; a custom one's click raises OnClick.
   TBitBtnKind Kind = TBitBtnKind::bkCustom;
+  /// Kept from the platform's bitmap button: the flat face is the same in every style.
   TButtonStyle Style = TButtonStyle::bsAutoDetect;
   /// Drawn held down from the next repaint on; setting it, or a colour, repaints nothing.
   bool Down = false;

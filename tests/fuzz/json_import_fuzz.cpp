@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "CodePage.h"
+#include "capture/CodePage.h"
 #include "HistoryJson.h"
 
 using namespace quib;

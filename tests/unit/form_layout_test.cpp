@@ -1,5 +1,6 @@
 // The configuration window's layout table: positions at the design size, tab order and
-// label accelerators, the anchor rule on a larger client area, and each row's control.
+// label accelerators, the labels' styles, the anchor rule on a larger client area, and each
+// row's control.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -153,6 +154,23 @@ TEST(FormLayout, TabOrderAscendsWithinEachGroupAndLabelsPrecedeTheirFields) {
   EXPECT_EQ(Row("lblDateFormat").focuses, "cboDateFormat");
 }
 
+// A label as tall as a field centres its one line beside the field; only the date preview,
+// whose text comes from a format, ends in an ellipsis where it does not fit and shows "&".
+TEST(FormLayout, LabelsAsTallAsAFieldCentreTheirLineAndOnlyThePreviewIsCut) {
+  constexpr int kOneLine = 13;
+  for (const ControlLayout& row : FormLayout()) {
+    SCOPED_TRACE(std::string(row.name));
+    if (row.kind != ControlKind::Label) {
+      EXPECT_EQ(row.style, style::kPlain);
+      continue;
+    }
+    EXPECT_EQ((row.style & style::kCentredLine) != 0, row.bounds.height > kOneLine);
+    const bool preview = row.name == "lblDateExample";
+    EXPECT_EQ((row.style & style::kEndEllipsis) != 0, preview);
+    EXPECT_EQ((row.style & style::kNoPrefix) != 0, preview);
+  }
+}
+
 // The real window creates controls from the table: each row must reach the member of its
 // name, of the kind the row says.
 TEST(FormLayout, EachRowsControlIsTheFormMemberOfThatNameAndKind) {
@@ -203,6 +221,34 @@ TEST(FormLayout, EachRowsControlIsTheFormMemberOfThatNameAndKind) {
     }
     EXPECT_TRUE(kind_matches);
   }
+}
+
+// The flat buttons of the window: custom ones whose click runs the form's handler, of one
+// picture, in the default style and colours, never held down, with no right-click handler.
+TEST(FormLayout, EachFlatButtonIsACustomButtonOfOnePictureInTheDefaultLook) {
+  SimDesktop sim;
+  Desktop desktop = sim.desktop();
+  HostLink host;
+  TAdvConfigForm form(desktop, host);
+  const ButtonColors defaults;
+  int buttons = 0;
+  for (const ControlLayout& row : FormLayout()) {
+    if (row.kind != ControlKind::BitBtn) continue;
+    SCOPED_TRACE(std::string(row.name));
+    ++buttons;
+    const auto& button = static_cast<const TBitBtnNew&>(row.control(form));
+    EXPECT_EQ(button.Kind, TBitBtnKind::bkCustom);
+    EXPECT_TRUE(button.OnClick);
+    EXPECT_EQ(button.NumGlyphs, 1);
+    EXPECT_EQ(button.Style, TButtonStyle::bsAutoDetect);
+    EXPECT_EQ(button.Colors.Color, defaults.Color);
+    EXPECT_EQ(button.Colors.DownColor, defaults.DownColor);
+    EXPECT_EQ(button.Colors.OnMouseColor, defaults.OnMouseColor);
+    EXPECT_EQ(button.Colors.PressColor, defaults.PressColor);
+    EXPECT_FALSE(button.Down);
+    EXPECT_FALSE(button.RightClick);
+  }
+  EXPECT_EQ(buttons, 6);
 }
 
 }  // namespace

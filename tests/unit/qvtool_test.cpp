@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CodePage.h"
+#include "capture/CodePage.h"
 #include "QvTool.h"
 #include "StoreTestSupport.h"
 #include "TestSupport.h"
@@ -15,7 +15,7 @@
 namespace quib::test {
 namespace {
 
-using qvtool::CodePage;
+using quib::CodePage;
 using Op = FaultyFiles::Op;
 
 std::string BytesFrom(int first, int last) {
@@ -627,6 +627,19 @@ TEST_F(QvToolTest, AFailedWriteLeavesTheTargetAsItWas) {
     EXPECT_EQ(ReadFile(data), before);
     files.Restart();
   }
+}
+
+TEST_F(QvToolTest, AnImportWhoseTemporaryFileCannotBeMeasuredSaysNothingWasWritten) {
+  const std::string before = EncodeDataFile({{"kept"}});
+  WriteFile(data, before);
+  WriteFile(json, ExportOf({"new"}));
+  files.Fail(Op::kFileSize, 2);  // the data file's size reads, the written ".tmp" file's does not
+  const Outcome imported = Qv({"import", json, data});
+  EXPECT_EQ(imported.status, 2);
+  EXPECT_EQ(imported.out, "");
+  EXPECT_TRUE(imported.err.starts_with("qvtool: Cannot save file \"" + data + "\"")) << imported.err;
+  EXPECT_EQ(ReadFile(data), before);
+  EXPECT_EQ(ReadFile(data + ".tmp"), "<missing>");
 }
 
 TEST_F(QvToolTest, HelpTellsTheCommandsAndTheExitStatuses) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/ScopedFlag.h"
+#include "util/ScopedFlag.h"
 
 namespace quib::test {
 namespace {

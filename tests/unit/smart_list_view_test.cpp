@@ -343,9 +343,9 @@ class ShutdownSaveTest : public DataFileTest {
 
 TEST_F(ShutdownSaveTest, TwoSavesLeaveTheSecondListInTheFileAndTheFirstInTheBackup) {
   Fill(list, old);
-  EXPECT_TRUE(SaveDataFileWithBackup(list, path));
+  EXPECT_EQ(SaveDataFileWithBackup(list, path), SaveResult::kSaved);
   Fill(list, fresh);
-  EXPECT_TRUE(SaveDataFileWithBackup(list, path));
+  EXPECT_EQ(SaveDataFileWithBackup(list, path), SaveResult::kSaved);
   EXPECT_EQ(ReadFile(path), EncodeDataFile(fresh));
   EXPECT_EQ(ReadFile(bak), EncodeDataFile(old));
   EXPECT_EQ(ReadFile(tmp), "<missing>");
@@ -397,7 +397,8 @@ TEST_P(ShutdownSaveFaultTest, KeepsACompleteListInTheDataFile) {
   if (c.raises)
     EXPECT_THROW(SaveDataFileWithBackup(list, path), PlatformError);
   else
-    EXPECT_TRUE(SaveDataFileWithBackup(list, path));
+    EXPECT_EQ(SaveDataFileWithBackup(list, path),
+              c.data == After::kNew ? SaveResult::kSaved : SaveResult::kNothingSaved);
   EXPECT_EQ(ReadFile(path), Bytes(c.data));
   EXPECT_EQ(ReadFile(bak), Bytes(c.backup));
   EXPECT_EQ(ReadFile(tmp), Bytes(c.temp));

@@ -10,19 +10,6 @@
 namespace quib::wintest {
 namespace {
 
-using DoInitFn = std::int32_t(__cdecl*)(const char*, std::int32_t, std::intptr_t, std::intptr_t,
-                                        std::intptr_t, decltype(&RecordHostCommand));
-using NoArgFn = std::int32_t(__cdecl*)();
-using GetStrValFn = std::int32_t(__cdecl*)(const char*, char*, std::int32_t);
-using SupportCheckFn = std::int32_t(__cdecl*)(const char*, std::int32_t);
-
-template <typename Fn>
-Fn EntryAs(const LoadedPlugin& plugin, const char* name) {
-  auto entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(plugin.Entry(name)));
-  if (!entry) throw std::runtime_error(std::string("missing export ") + name);
-  return entry;
-}
-
 std::string ThisExeDir() {
   char path[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -146,29 +133,24 @@ std::vector<StoredEntry> ParseDataFile(const std::string& bytes) {
   return entries;
 }
 
-LoadedPlugin::LoadedPlugin() : own_folder_(std::make_unique<PluginFolder>()) {
-  dll_ = own_folder_->Dll();
-  HostCommands().clear();
-  module_ = LoadLibraryA(dll_.c_str());
-  if (!module_) throw std::runtime_error("cannot load " + dll_);
+LoadedPlugin::LoadedPlugin()
+    : own_folder_(std::make_unique<PluginFolder>()), dll_(own_folder_->Dll()) {
+  Load();
 }
 
-LoadedPlugin::LoadedPlugin(const PluginFolder& folder) : dll_(folder.Dll()) {
+LoadedPlugin::LoadedPlugin(const PluginFolder& folder) : dll_(folder.Dll()) { Load(); }
+
+void LoadedPlugin::Load() {
   HostCommands().clear();
-  module_ = LoadLibraryA(dll_.c_str());
-  if (!module_) throw std::runtime_error("cannot load " + dll_);
+  library_.emplace(dll_);
+  library_->RequireEvery();
 }
 
 LoadedPlugin::~LoadedPlugin() {
-  if (!module_) return;
-  if (!shut_down_) DoShutDown();
-  FreeLibrary(module_);
+  if (library_ && !shut_down_) DoShutDown();
 }
 
-void LoadedPlugin::UnloadWithoutShutdown() {
-  FreeLibrary(module_);
-  module_ = nullptr;
-}
+void LoadedPlugin::UnloadWithoutShutdown() { library_.reset(); }
 
 void* LoadedPlugin::AdvConfigForm() const {
   auto* variable = reinterpret_cast<void**>(Entry("_AdvConfigForm"));
@@ -176,21 +158,20 @@ void* LoadedPlugin::AdvConfigForm() const {
 }
 
 std::int32_t LoadedPlugin::DoInit(std::int32_t host_data) {
-  return EntryAs<DoInitFn>(*this, "_PluginFunc_DoInit")(dll_.c_str(), host_data, 0, 0, 0,
-                                                         &RecordHostCommand);
+  return exports().DoInit(dll_.c_str(), host_data, 0, 0, 0, &RecordHostCommand);
 }
 
 std::int32_t LoadedPlugin::DoShutDown() {
   shut_down_ = true;
-  return EntryAs<NoArgFn>(*this, "_PluginFunc_DoShutDown")();
+  return exports().DoShutDown();
 }
 
 std::int32_t LoadedPlugin::GetStrVal(const char* key, char* buffer) {
-  return EntryAs<GetStrValFn>(*this, "_PluginFunc_GetStrVal")(key, buffer, 0);
+  return exports().GetStrVal(key, buffer, 0);
 }
 
 std::int32_t LoadedPlugin::SupportCheck(const char* name) {
-  return EntryAs<SupportCheckFn>(*this, "_PluginFunc_SupportCheck")(name, 0);
+  return exports().SupportCheck(name, 0);
 }
 
 bool PumpUntil(HANDLE event, DWORD timeout_ms) {

@@ -6,8 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "PluginLibrary.h"
 
 namespace quib::wintest {
 
@@ -51,7 +54,8 @@ std::int32_t __cdecl RecordHostCommand(std::int32_t host_data, const char* comma
                                        const char* value);
 std::string& HostCommands();
 
-/// QuibVault.dll loaded for one test, its entry points reached by their exported names.
+/// QuibVault.dll loaded for one test, with every entry point; shut down (unless it was) and
+/// unloaded when the object goes.
 class LoadedPlugin {
  public:
   /// Loads a copy of the DLL from a fresh folder of its own.
@@ -62,8 +66,10 @@ class LoadedPlugin {
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
-  HMODULE module() const { return module_; }
-  FARPROC Entry(const char* name) const { return GetProcAddress(module_, name); }
+  /// The entry points, typed as the plugin declares them.
+  const host::PluginExports& exports() const { return library_->exports(); }
+  /// Any export by its name.
+  FARPROC Entry(const char* name) const { return library_->Find(name); }
   /// The exported _AdvConfigForm variable's value.
   void* AdvConfigForm() const;
 
@@ -75,9 +81,11 @@ class LoadedPlugin {
   void UnloadWithoutShutdown();
 
  private:
+  void Load();
+
   std::unique_ptr<PluginFolder> own_folder_;
   std::string dll_;
-  HMODULE module_ = nullptr;
+  std::optional<host::PluginLibrary> library_;
   bool shut_down_ = false;
 };
 

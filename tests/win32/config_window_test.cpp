@@ -1,6 +1,7 @@
 // The configuration window of the real DLL: its controls against the layout table, typing
 // and pasting into the number fields, the shortcuts and dialog navigation in both showings,
-// captures while it is open, and the anchors when it is maximised.
+// captures while it is open, and the anchors when it is maximised. Made in this process, a
+// window whose creation fails at any step leaves nothing behind.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,16 +9,21 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "Win32TestSupport.h"
+#include "platform/win32/ConfigWindowClass.h"
+#include "platform/win32/Win32ConfigWindow.h"
+#include "platform/win32/Win32Desktop.h"
+#include "platform/win32/Win32Handles.h"
+#include "ui/AdvConfigFormUnit.h"
 #include "ui/FormLayout.h"
 
 namespace quib::wintest {
 namespace {
 
-using SearchBeginsFn = std::int32_t(__cdecl*)(std::intptr_t, const char*, std::int32_t);
-using NoArgFn = std::int32_t(__cdecl*)();
 
 constexpr char kCaption[] = "QuibVault Configuration";
 constexpr int kFirstControlId = 100;
@@ -39,7 +45,14 @@ HWND FindOwnWindow(const char* window_class, const char* caption) {
   return nullptr;
 }
 
-HWND FindConfigWindow() { return FindOwnWindow("QuibVaultConfiguration", kCaption); }
+HWND FindConfigWindow() { return FindOwnWindow(win32::kConfigWindowClass, kCaption); }
+
+/// The control of the layout row named name in window.
+HWND Control(HWND window, std::string_view name) {
+  const auto layout = FormLayout();
+  const ControlLayout* row = FindLayout(name);
+  return GetDlgItem(window, kFirstControlId + static_cast<int>(row - layout.data()));
+}
 
 std::string TextOf(HWND window) {
   char text[512] = {};
@@ -51,6 +64,19 @@ std::string ClassOf(HWND window) {
   char name[64] = {};
   GetClassNameA(window, name, sizeof name);
   return name;
+}
+
+BOOL CALLBACK CountOfClass(HWND window, LPARAM search) {
+  auto& [window_class, count] = *reinterpret_cast<std::pair<const char*, int>*>(search);
+  if (ClassOf(window) == window_class) ++count;
+  return TRUE;
+}
+
+/// How many of this thread's top-level windows are of the class.
+int ThreadWindowsOfClass(const char* window_class) {
+  std::pair<const char*, int> search{window_class, 0};
+  EnumThreadWindows(GetCurrentThreadId(), &CountOfClass, reinterpret_cast<LPARAM>(&search));
+  return search.second;
 }
 
 RECT ClientRectOf(HWND control) {
@@ -175,20 +201,12 @@ class ConfigWindowTest : public ::testing::Test {
   }
   /// Shows the window without blocking, as the open-configuration command does.
   HWND OpenFromTheHost() {
-    auto search = reinterpret_cast<SearchBeginsFn>(
-        reinterpret_cast<void*>(plugin->Entry("_PluginFunc_Inform_SearchBegins")));
-    search(0, "`p", 1);  // the host passes the text after the alias
+    plugin->exports().Inform_SearchBegins(0, "`p", 1);  // the host passes the text after the alias
     PumpFor(100);
     return FindConfigWindow();
   }
   std::int32_t ShowModally() {
-    auto configure = reinterpret_cast<NoArgFn>(reinterpret_cast<void*>(plugin->Entry("_PluginFunc_DoAdvConfig")));
-    return configure();
-  }
-  static HWND Control(HWND window, std::string_view name) {
-    const auto layout = FormLayout();
-    const ControlLayout* row = FindLayout(name);
-    return GetDlgItem(window, kFirstControlId + static_cast<int>(row - layout.data()));
+    return plugin->exports().DoAdvConfig();
   }
   void CopyFromAnotherProgram(const std::string& text) {
     OtherProgram other(OtherProgram::Action::Copy, text);
@@ -586,6 +604,119 @@ TEST_F(ConfigWindowTest, MaximisingFitsTheFirstColumnAndMovesTheAnchoredControls
   PumpFor(200);
   EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), 330);
   EXPECT_EQ(ClientRectOf(clear_all).left, 526);
+}
+
+TEST_F(ConfigWindowTest, ChoosingADateFormatRunsTheComboBoxsOwnChangeEvent) {
+  Start();  // the day before the month, without the time
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  const HWND combo = Control(window, "cboDateFormat");
+  const HWND preview = Control(window, "lblDateExample");
+  EXPECT_EQ(TextOf(preview).find(", "), std::string::npos) << TextOf(preview);
+  // The user picks the first format, the month's name first: the list tells its window.
+  SendMessageA(combo, CB_SETCURSEL, 0, 0);
+  SendMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+  EXPECT_NE(TextOf(preview).find(", "), std::string::npos) << "the preview follows: " << TextOf(preview);
+  PressKey(combo, VK_ESCAPE);
+  ASSERT_FALSE(IsWindowVisible(window));
+  EXPECT_NE(folder.Read("QuibVault_settings.cfg").find("Quib.Date.Format=0"), std::string::npos)
+      << "the choice is the one the save read";
+}
+
+TEST_F(ConfigWindowTest, LabelsTakeTheirStylesFromTheLayoutTable) {
+  Start();
+  const HWND window = OpenFromTheHost();
+  ASSERT_NE(window, nullptr);
+  for (const ControlLayout& row : FormLayout()) {
+    if (row.kind != ControlKind::Label) continue;
+    SCOPED_TRACE(std::string(row.name));
+    const LONG shown = GetWindowLongA(Control(window, row.name), GWL_STYLE);
+    EXPECT_EQ((shown & SS_CENTERIMAGE) != 0, (row.style & style::kCentredLine) != 0);
+    EXPECT_EQ((shown & SS_ELLIPSISMASK) == SS_ENDELLIPSIS, (row.style & style::kEndEllipsis) != 0);
+    EXPECT_EQ((shown & SS_NOPREFIX) != 0, (row.style & style::kNoPrefix) != 0);
+  }
+}
+
+/// The form over the real desktop, its window made in this process, where a test can have
+/// the window's creation fail.
+class ConfigWindowCreation : public ::testing::Test {
+ protected:
+  ~ConfigWindowCreation() override { Win32ConfigWindow::FailCreationAfter(-1); }
+
+  Win32Desktop win32;
+  Desktop desktop = win32.desktop();
+  HostLink host;
+  TAdvConfigForm form{desktop, host};
+};
+
+// Fails the window, then each control in turn: nothing is left of the failed window, nothing
+// points at it, and the window made next is whole and bound to the form.
+TEST_F(ConfigWindowCreation, AFailureAtAnyWindowLeavesNothingBehindAndTheNextWindowWorks) {
+  const int windows_before = ThreadWindowsOfClass(win32::kConfigWindowClass);
+  const int tooltips_before = ThreadWindowsOfClass(TOOLTIPS_CLASSA);
+  const auto nothing_points_at_a_window = [&] {
+    for (const ControlLayout& row : FormLayout()) EXPECT_EQ(row.control(form).view, nullptr) << row.name;
+    EXPECT_EQ(form.lvwClipboard.rows_view, nullptr);
+  };
+  int made = 0;
+  for (;; ++made) {
+    SCOPED_TRACE("failing after " + std::to_string(made) + " windows");
+    Win32ConfigWindow::FailCreationAfter(made);
+    try {
+      const Win32ConfigWindow unfinished(form);
+      break;  // every window was made before the countdown ran out
+    } catch (const PlatformError& failure) {
+      EXPECT_NE(std::string(failure.what()).find("CreateWindowExA"), std::string::npos) << failure.what();
+    }
+    EXPECT_EQ(ThreadWindowsOfClass(win32::kConfigWindowClass), windows_before);
+    EXPECT_EQ(ThreadWindowsOfClass(TOOLTIPS_CLASSA), tooltips_before);
+    nothing_points_at_a_window();
+
+    // The state takes values with no window, and the next window shows them and is bound.
+    const std::string sound = "chime" + std::to_string(made) + ".wav";
+    form.txtPlaySound.Text = sound;
+    {
+      const Win32ConfigWindow next(form);
+      for (const ControlLayout& row : FormLayout()) EXPECT_NE(Control(next.hwnd(), row.name), nullptr) << row.name;
+      EXPECT_EQ(TextOf(Control(next.hwnd(), "txtPlaySound")), sound);
+      EXPECT_EQ(form.txtPlaySound.view, &next);
+      EXPECT_NE(form.lvwClipboard.rows_view, nullptr);
+      form.txtMaxLengthClips.Text = std::to_string(made);
+      EXPECT_EQ(TextOf(Control(next.hwnd(), "txtMaxLengthClips")), std::to_string(made)) << "a setter shows at once";
+    }
+    nothing_points_at_a_window();
+  }
+  Win32ConfigWindow::FailCreationAfter(-1);
+  EXPECT_EQ(made, static_cast<int>(FormLayout().size()) + 1) << "the window and each control failed once";
+
+  // The form's own showing after all those failures.
+  form.Show();
+  const HWND window = win32::ToHwnd(desktop.windowing.Handle(form));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(TextOf(Control(window, "txtMaxLengthClips")), std::to_string(made - 1));
+}
+
+// The edit takes a new alignment only when made anew: the new field stands where the old one
+// stood, with its text, filtered and bound as the old one was.
+TEST_F(ConfigWindowCreation, ANewAlignmentMakesTheFieldAnewInItsPlaceFilteredAndBound) {
+  const Win32ConfigWindow window(form);
+  form.txtMaxNumberClips.Text = "12";
+  const HWND old = Control(window.hwnd(), "txtMaxNumberClips");
+  const RECT old_at = ClientRectOf(old);
+  form.txtMaxNumberClips.Alignment = TAlign::eaRight;
+  const HWND field = Control(window.hwnd(), "txtMaxNumberClips");
+  ASSERT_NE(field, nullptr);
+  EXPECT_FALSE(IsWindow(old));
+  EXPECT_EQ(GetWindowLongA(field, GWL_STYLE) & (ES_CENTER | ES_RIGHT), ES_RIGHT);
+  EXPECT_EQ(TextOf(field), "12");
+  const RECT at = ClientRectOf(field);
+  EXPECT_TRUE(EqualRect(&at, &old_at));
+  SendMessageA(field, EM_SETSEL, 2, 2);
+  Type(field, 'x');
+  Type(field, '3');
+  EXPECT_EQ(TextOf(field), "123") << "the letter refused";
+  EXPECT_EQ(form.txtMaxNumberClips.Text(), "123") << "the typing taken into the state";
 }
 
 }  // namespace

@@ -5,12 +5,18 @@
 #         -P missing_exports.cmake
 cmake_policy(VERSION 3.25)
 
-# What the partial plugin exports (tests/win32/partial_plugin.def) and what qvhost needs besides.
+# What the partial plugin exports (tests/win32/partial_plugin.def) and the rest of the entry
+# points, each of which the host needs (host/PluginExports.h).
 set(present _PluginFunc_DoInit _PluginFunc_DoShutDown)
 set(missing
-  _PluginFunc_GetStrVal _PluginFunc_SetStrVal _PluginFunc_SupportCheck _PluginFunc_Inform_SearchEnds
-  _PluginFunc_DoAdvConfig _PluginFunc_Ask_HowManyItemResultsAreReady _PluginFunc_Inform_SearchBegins
-  _PluginFunc_Request_ItemResultByIndex _PluginFunc_Allow_ProcessTrigger)
+  _PluginFunc_GetStrVal _PluginFunc_SetStrVal _PluginFunc_SupportCheck _PluginFunc_SetState
+  _PluginFunc_DoAdvConfig _PluginFunc_DoShowReadMe _PluginFunc_Inform_SearchBegins
+  _PluginFunc_Inform_RegexSearchMatch _PluginFunc_Inform_SearchEnds _PluginFunc_Ask_WantFeature
+  _PluginFunc_Ask_SearchState _PluginFunc_Ask_IsAnyResultAvailable
+  _PluginFunc_Ask_HowManyItemResultsAreReady _PluginFunc_Request_LockResults
+  _PluginFunc_Request_ItemResultByIndex _PluginFunc_Request_TextResultCharp
+  _PluginFunc_Do_AdjustResultScore _PluginFunc_Inform_WindowIsHiding
+  _PluginFunc_Inform_WindowIsUnHiding _PluginFunc_Allow_ProcessTrigger)
 
 if(NOT EXISTS "${PLUGIN_DIR}/QuibVault.dll")
   message(FATAL_ERROR "No partial plugin at ${PLUGIN_DIR}/QuibVault.dll")

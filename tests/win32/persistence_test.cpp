@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Win32TestSupport.h"
-#include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32Files.h"
 
 namespace quib::wintest {
@@ -14,23 +14,11 @@ const char kStoppedSettings[] =
     "[Settings]\r\nQuib.Vault.IsEnabled=1\r\nQuib.MaxNumber=100\r\nQuib.MaxLength=1000\r\n"
     "Quib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\nQuib.Sound.WavFile=\r\nQuib.Date.Format=0\r\n";
 
-using SearchBeginsFn = std::int32_t(__cdecl*)(std::intptr_t, const char*, std::int32_t);
-using NoArgFn = std::int32_t(__cdecl*)();
-using ItemResultFn = std::int32_t(__cdecl*)(std::int32_t, char*, char*, char*, char*,
-                                            std::int32_t*, std::int32_t, std::int32_t*,
-                                            std::intptr_t, std::int32_t*);
-
-template <typename Fn>
-Fn EntryOf(const LoadedPlugin& plugin, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(plugin.Entry(name)));
-}
-
 /// What the host sees of the loaded files: the information page, and the newest result.
 void ExpectTheHostSeesThePreparedFiles(LoadedPlugin& plugin) {
-  const auto search = EntryOf<SearchBeginsFn>(plugin, "_PluginFunc_Inform_SearchBegins");
-  const auto count = EntryOf<NoArgFn>(plugin, "_PluginFunc_Ask_HowManyItemResultsAreReady");
-  const auto fetch = EntryOf<ItemResultFn>(plugin, "_PluginFunc_Request_ItemResultByIndex");
-  ASSERT_TRUE(search && count && fetch);
+  const auto search = plugin.exports().Inform_SearchBegins;
+  const auto count = plugin.exports().Ask_HowManyItemResultsAreReady;
+  const auto fetch = plugin.exports().Request_ItemResultByIndex;
 
   HostCommands().clear();
   search(0, "`", 1);

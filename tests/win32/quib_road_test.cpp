@@ -15,15 +15,6 @@
 namespace quib::wintest {
 namespace {
 
-using SearchBeginsFn = std::int32_t(__cdecl*)(std::intptr_t, const char*, std::int32_t);
-using NoArgFn = std::int32_t(__cdecl*)();
-using ItemResultFn = std::int32_t(__cdecl*)(std::int32_t, char*, char*, char*, char*,
-                                            std::int32_t*, std::int32_t, std::int32_t*,
-                                            std::intptr_t, std::int32_t*);
-using ProcessTriggerFn = std::int32_t(__cdecl*)(std::intptr_t, std::intptr_t, std::intptr_t,
-                                                std::int32_t, std::int32_t, std::intptr_t,
-                                                std::intptr_t, std::int32_t);
-
 const char kRecordingPasteSettings[] =
     "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n"
     "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=100\r\nQuib.MaxLength=1000\r\n"
@@ -96,18 +87,10 @@ class QuibRoadTest : public ::testing::Test {
     plugin = std::make_unique<LoadedPlugin>(folder);
     plugin->DoInit();
   }
-  template <typename Fn>
-  Fn Entry(const char* name) {
-    auto entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(plugin->Entry(name)));
-    EXPECT_NE(entry, nullptr) << name;
-    return entry;
-  }
   std::int32_t Search(const char* text) {
-    return Entry<SearchBeginsFn>("_PluginFunc_Inform_SearchBegins")(0, text, 1);
+    return plugin->exports().Inform_SearchBegins(0, text, 1);
   }
-  std::int32_t ResultsReady() {
-    return Entry<NoArgFn>("_PluginFunc_Ask_HowManyItemResultsAreReady")();
-  }
+  std::int32_t ResultsReady() { return plugin->exports().Ask_HowManyItemResultsAreReady(); }
   void CopyFromAnotherProgram(const std::string& text) {
     OtherProgram other(OtherProgram::Action::Copy, text);
     ASSERT_TRUE(other.done()) << "the other program could not copy";
@@ -141,8 +124,8 @@ TEST_F(QuibRoadTest, ACopiedTextIsFoundFetchedLaunchedAndPasted) {
 
   char details[260], caption[260], group[260], icon[260];
   std::int32_t data = -1, kind = -1, flags = -1;
-  ASSERT_EQ(Entry<ItemResultFn>("_PluginFunc_Request_ItemResultByIndex")(
-                0, details, caption, group, icon, &data, 260, &kind, 0, &flags),
+  ASSERT_EQ(plugin->exports().Request_ItemResultByIndex(0, details, caption, group, icon, &data,
+                                                        260, &kind, 0, &flags),
             1);
   EXPECT_STREQ(caption, quib.c_str());
   EXPECT_STREQ(details, "The total length of this quib is 34 characters.");
@@ -160,8 +143,7 @@ TEST_F(QuibRoadTest, ACopiedTextIsFoundFetchedLaunchedAndPasted) {
   ASSERT_EQ(RealClipboardText(), "<none>");
   HostCommands().clear();
 
-  EXPECT_EQ(Entry<ProcessTriggerFn>("_PluginFunc_Allow_ProcessTrigger")(0, 0, 0, 1, 1, 0, 0, data),
-            1);
+  EXPECT_EQ(plugin->exports().Allow_ProcessTrigger(0, 0, 0, 1, 1, 0, 0, data), 1);
 
   EXPECT_EQ(RealClipboardText(), quib);
   EXPECT_EQ(HostCommands(), "PasteClipboardToLastActiveWindow|\n");

@@ -8,7 +8,7 @@
 #include "Win32TestSupport.h"
 #include "capture/SourceApplication.h"
 #include "platform/win32/Win32Desktop.h"
-#include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32Handles.h"
 #include "ui/AdvConfigFormUnit.h"
 
 namespace quib::wintest {

@@ -9,15 +9,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-namespace {
+#include "PluginLibrary.h"
 
-using HostCallback = std::int32_t(__cdecl*)(std::int32_t, const char*, const char*);
-using DoInitFn = std::int32_t(__cdecl*)(const char*, std::int32_t, std::intptr_t, std::intptr_t, std::intptr_t,
-                                        HostCallback);
-using NoArgFn = std::int32_t(__cdecl*)();
+namespace {
 
 struct Entry {
   const char* text;
@@ -71,7 +69,7 @@ DWORD WINAPI CloseLater(void* parameter) {
     window = FindWindowA(nullptr, "QuibVault Configuration");
   }
   if (!window) return 1;
-  if (closer.maximized) PostMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  if (closer.maximized) SendMessageA(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   // One quib selected, as a user picking it would leave it.
   if (HWND list = FindWindowExA(window, nullptr, "SysListView32", nullptr)) {
     LVITEMA item{};
@@ -79,6 +77,11 @@ DWORD WINAPI CloseLater(void* parameter) {
     item.state = LVIS_SELECTED;
     SendMessageA(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&item));
   }
+  // Painted before the caller is told: the paints are sent to the window's thread and done
+  // when this returns.
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::printf("shown\n");
+  std::fflush(stdout);
   Sleep(closer.seconds * 1000);
   PostMessageA(window, WM_CLOSE, 0, 0);
   return 0;
@@ -88,7 +91,7 @@ DWORD WINAPI CloseLater(void* parameter) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: qv_window_shot PLUGIN_FOLDER SECONDS [maximized]\n");
+    std::fprintf(stderr, "usage: qv_window_shot PLUGIN_FOLDER SECONDS [maximized]\n  prints \"shown\" once the window is drawn, and closes it SECONDS later\n");
     return 2;
   }
   std::string folder = argv[1];
@@ -108,19 +111,17 @@ int main(int argc, char** argv) {
     std::fclose(file);
   }
   const std::string dll = folder + "QuibVault.dll";
-  HMODULE plugin = LoadLibraryA(dll.c_str());
-  if (!plugin) {
-    std::fprintf(stderr, "cannot load %s\n", dll.c_str());
+  Closer closer{static_cast<DWORD>(std::atoi(argv[2])), argc > 3 && std::string(argv[3]) == "maximized"};
+  try {
+    const quib::host::PluginLibrary plugin(dll);
+    plugin.RequireEvery();
+    plugin->DoInit(dll.c_str(), 1, 0, 0, 0, &IgnoreHostCommand);
+    CloseHandle(CreateThread(nullptr, 0, &CloseLater, &closer, 0, nullptr));
+    plugin->DoAdvConfig();
+    plugin->DoShutDown();
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "qv_window_shot: %s\n", error.what());
     return 1;
   }
-  auto init = reinterpret_cast<DoInitFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "_PluginFunc_DoInit")));
-  auto configure = reinterpret_cast<NoArgFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "_PluginFunc_DoAdvConfig")));
-  auto shut_down = reinterpret_cast<NoArgFn>(reinterpret_cast<void*>(GetProcAddress(plugin, "_PluginFunc_DoShutDown")));
-  init(dll.c_str(), 1, 0, 0, 0, &IgnoreHostCommand);
-  Closer closer{static_cast<DWORD>(std::atoi(argv[2])), argc > 3 && std::string(argv[3]) == "maximized"};
-  CloseHandle(CreateThread(nullptr, 0, &CloseLater, &closer, 0, nullptr));
-  configure();
-  shut_down();
-  FreeLibrary(plugin);
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "CodePage.h"
+#include "capture/CodePage.h"
 #include "store/SmartListView.h"
 
 namespace quib::qvtool {

@@ -6,43 +6,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <utility>
+#include <vector>
 
-#include "CodePage.h"
+#include "capture/CodePage.h"
 #include "HistoryJson.h"
+#include "store/AtomicFile.h"
 #include "store/SmartListView.h"
 
 namespace quib::qvtool {
 namespace {
 
-/// Keeps the first message a load shows instead of showing it.
-class MessageCatcher final : public Dialogs {
- public:
-  int ShowMessage(WindowId, const std::string& text, const std::string&, unsigned) override {
-    if (message.empty()) message = text;
-    return box::kIdOk;
-  }
-  std::optional<std::string> OpenFile(WindowId, const OpenFileRequest&) override { return std::nullopt; }
-
-  std::string message;
-};
-
-/// A clip list with the window's messages for a missing and an invalid file, kept rather
-/// than shown.
-struct ToolList {
-  explicit ToolList(Files& files) : list(files, messages) {
-    list.Msg1 = kDataFileMissingMessage;
-    list.Msg2 = kDataFileInvalidMessage;
-  }
-  MessageCatcher messages;
-  TSmartListView list;
-};
-
-/// Loads path into target as a start-up does, and reports where the reading stopped.
+/// Loads path into list as a start-up does, and reports where the reading stopped.
 /// Throws InputError with the message the plugin shows for a missing or invalid file.
-DataFileReport Load(ToolList& target, Files& files, const std::string& path) {
-  target.list.LoadFromFile(path);
-  if (!target.messages.message.empty()) throw InputError(target.messages.message);
-  return ReadDataFile(files, path);
+DataFileReport Load(TSmartListView& list, Files& files, const std::string& path) {
+  std::vector<TListItem> rows;
+  const DataFileReport report = ReadDataFile(files, path, &rows);
+  if (!report.valid) throw InputError(DataFileMessage(report, path));
+  list.Assign(std::move(rows));
+  return report;
+}
+
+/// Throws unless a save put the new contents in path's place.
+void CheckSaved(SaveResult result, const std::string& path) {
+  if (result != SaveResult::kSaved)
+    throw PlatformError("Cannot save file \"" + path + "\": the \".tmp\" file written for it was missing or short.");
 }
 
 CodePage FindCodePage(unsigned number) {
@@ -125,9 +113,8 @@ int Show(Files& files, const std::string& path, const CodePage& code_page, std::
          std::ostream& err) {
   constexpr std::size_t kTextWidth = 60;
   constexpr std::size_t kFieldWidth = 40;
-  ToolList loaded(files);
-  const DataFileReport report = Load(loaded, files, path);
-  const TSmartListView& list = loaded.list;
+  TSmartListView list;
+  const DataFileReport report = Load(list, files, path);
   if (list.Empty()) {
     out << "No entries.\n";
   } else {
@@ -163,11 +150,8 @@ int Show(Files& files, const std::string& path, const CodePage& code_page, std::
 }
 
 int Check(Files& files, const std::string& path, std::ostream& out) {
-  // The plugin's own load gives the message; the report gives the numbers.
-  ToolList loaded(files);
-  loaded.list.LoadFromFile(path);
   const DataFileReport report = ReadDataFile(files, path);
-  if (!report.exists) throw InputError(loaded.messages.message);
+  if (!report.exists) throw InputError(DataFileMessage(report, path));
 
   const auto line = [&out](const std::string& label, const std::string& value) {
     out << Padded(label + ":", 14) << value << '\n';
@@ -176,7 +160,7 @@ int Check(Files& files, const std::string& path, std::ostream& out) {
   line("size", Counted(static_cast<std::size_t>(report.size), "byte", "bytes"));
   if (!report.valid) {
     line("valid", "no");
-    line("message", loaded.messages.message);
+    line("message", DataFileMessage(report, path));
     line("result",
          "a start-up shows the message and starts with an empty list; the next shutdown "
          "replaces the file, keeping it as .bak");
@@ -199,32 +183,18 @@ int Check(Files& files, const std::string& path, std::ostream& out) {
   return kExitNotWhole;
 }
 
-/// Writes bytes to path + ".tmp", flushed to the disk, then puts it in path's place in one step.
-void WriteAtomically(Files& files, const std::string& path, const std::string& bytes) {
-  const std::string temp = path + ".tmp";
-  std::unique_ptr<OutputFile> file = files.Create(temp);
-  try {
-    file->Write(bytes.data(), bytes.size());
-    file->Commit();
-  } catch (...) {
-    file.reset();
-    files.Delete(temp);
-    throw;
-  }
-  if (!files.Replace(temp, path)) {
-    files.Delete(temp);
-    throw InputError("cannot replace \"" + path + "\" with \"" + temp + "\"");
-  }
-}
-
 int Export(Files& files, const std::string& path, const std::optional<std::string>& out_path,
            const CodePage& code_page, std::ostream& out, std::ostream& err) {
-  ToolList loaded(files);
-  const DataFileReport report = Load(loaded, files, path);
-  const std::string json = ExportJson(loaded.list, code_page);
+  TSmartListView list;
+  const DataFileReport report = Load(list, files, path);
+  const std::string json = ExportJson(list, code_page);
   if (out_path) {
-    WriteAtomically(files, *out_path, json);
-    out << "Exported " << Counted(loaded.list.Count(), "entry", "entries") << " to " << *out_path << ".\n";
+    // An export can be made again: no backup of the previous one, no ".tmp" file left behind.
+    const auto write = [&](const std::string& temp) {
+      WriteWholeFile(files, temp, [&json](OutputFile& file) { file.Write(json.data(), json.size()); });
+    };
+    CheckSaved(SaveAtomically(files, *out_path, {.write = write, .keep_previous = false}), *out_path);
+    out << "Exported " << Counted(list.Count(), "entry", "entries") << " to " << *out_path << ".\n";
   } else {
     out << json;
   }
@@ -245,30 +215,27 @@ int Import(Files& files, const std::string& json_path, const std::string& path, 
       ParseExport(ReadAll(*files.OpenRead(json_path)), json_path, options.code_page);
 
   // Only a data file is replaced: a wrong path must not cost the user another file.
-  ToolList target(files);
+  TSmartListView target;
   if (options.merge || files.FileExists(path)) (void)Load(target, files, path);
 
-  ToolList result(files);
+  TSmartListView result(files);
   std::size_t added = 0;
   for (const TListItem& entry : imported.entries) {
     // A merge adds the texts the file lacks, each once, older than the file's own entries.
-    if (options.merge && (target.list.IndexOfText(entry.Caption) || result.list.IndexOfText(entry.Caption)))
-      continue;
-    result.list.Add() = entry;
+    if (options.merge && (target.IndexOfText(entry.Caption) || result.IndexOfText(entry.Caption))) continue;
+    result.Add() = entry;
     ++added;
   }
   if (options.merge)
-    for (std::size_t i = 0; i < target.list.Count(); ++i)
-      result.list.Add() = std::as_const(target.list).Item(i);
+    for (std::size_t i = 0; i < target.Count(); ++i) result.Add() = std::as_const(target).Item(i);
   std::size_t dropped = 0;
-  for (; result.list.Count() > options.max_entries; ++dropped) result.list.Delete(0);
+  for (; result.Count() > options.max_entries; ++dropped) result.Delete(0);
 
-  (void)SaveDataFileWithBackup(result.list, path);
-  out << "Wrote " << Counted(result.list.Count(), "entry", "entries") << " to " << path << ": " << added
+  CheckSaved(SaveDataFileWithBackup(result, path), path);
+  out << "Wrote " << Counted(result.Count(), "entry", "entries") << " to " << path << ": " << added
       << " imported";
   if (options.merge)
-    out << " (" << imported.entries.size() - added << " already there), " << target.list.Count()
-        << " from the file";
+    out << " (" << imported.entries.size() - added << " already there), " << target.Count() << " from the file";
   if (dropped > 0) out << ", the oldest " << dropped << " dropped beyond --max " << options.max_entries;
   out << ".\n";
   return kExitOk;

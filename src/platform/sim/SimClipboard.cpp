@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "capture/CodePage.h"
+
 namespace quib {
 
 std::optional<std::size_t> SimClipboard::TextSize() {
@@ -19,9 +21,36 @@ std::string SimClipboard::GetText(std::size_t limit) {
   return std::string(text.substr(0, limit));
 }
 
-void SimClipboard::SetText(std::string_view text) {
+ClipboardTexts SimClipboard::GetTexts() {
+  ClipboardTexts texts;
+  texts.text = GetText();
+  if (has_text_ && !unicode_.empty()) {
+    const std::string unicode = GetUnicodeText();
+    if (unicode != CodePage::Windows1252().ToUtf8(texts.text)) texts.exact = unicode;
+  }
+  return texts;
+}
+
+std::string SimClipboard::GetUnicodeText() const {
+  if (!has_text_) return std::string();
+  const std::string& unicode = unicode_.empty() ? CodePage::Windows1252().ToUtf8(text_) : unicode_;
+  return unicode.substr(0, unicode.find('\0'));
+}
+
+void SimClipboard::SetText(std::string_view text) { SetTexts(text, std::string_view()); }
+
+void SimClipboard::SetTexts(std::string_view text, std::string_view exact) {
   if (locked_) throw PlatformError("Cannot open clipboard");
   text_.assign(text);
+  unicode_.assign(exact);
+  has_text_ = true;
+  exclude_marker_ = false;
+  Changed();
+}
+
+void SimClipboard::CopyUnicodeFromOtherProgram(std::string_view utf8) {
+  text_ = CodePage::Windows1252().Shadow(utf8);
+  unicode_.assign(utf8);
   has_text_ = true;
   exclude_marker_ = false;
   Changed();
@@ -29,6 +58,7 @@ void SimClipboard::SetText(std::string_view text) {
 
 void SimClipboard::CopyFromOtherProgram(std::string_view text, bool exclude_marker) {
   text_.assign(text);
+  unicode_.clear();
   has_text_ = true;
   exclude_marker_ = exclude_marker;
   Changed();
@@ -36,6 +66,7 @@ void SimClipboard::CopyFromOtherProgram(std::string_view text, bool exclude_mark
 
 void SimClipboard::CopyNonText() {
   text_.clear();
+  unicode_.clear();
   has_text_ = false;
   exclude_marker_ = false;
   Changed();

@@ -15,7 +15,9 @@ class SimClipboard final : public Clipboard, public ClipboardChain {
   bool HasText() override { return has_text_; }
   std::optional<std::size_t> TextSize() override;
   std::string GetText(std::size_t limit = std::string::npos) override;
+  ClipboardTexts GetTexts() override;
   void SetText(std::string_view text) override;
+  void SetTexts(std::string_view text, std::string_view exact) override;
   bool HasExcludeMarker() override { return exclude_marker_; }
 
   // ClipboardChain
@@ -27,6 +29,11 @@ class SimClipboard final : public Clipboard, public ClipboardChain {
 
   /// Another program copies text: the clipboard changes and the first viewer is told.
   void CopyFromOtherProgram(std::string_view text, bool exclude_marker = false);
+  /// Another program copies Unicode text (UTF-8 here); programs that read the code page's
+  /// text get its Windows-1252 shadow, as the system converts it.
+  void CopyUnicodeFromOtherProgram(std::string_view utf8);
+  /// The Unicode text (UTF-8) a program that reads it gets.
+  std::string GetUnicodeText() const;
   /// Another program empties the clipboard or puts something other than text on it.
   void CopyNonText();
   /// Another program holds the clipboard open (reads and writes fail) or lets it go.
@@ -47,6 +54,8 @@ class SimClipboard final : public Clipboard, public ClipboardChain {
   std::uintptr_t next_window_ = 0x100;
   WindowId first_viewer_;
   std::string text_;
+  /// The Unicode text where it is not text_ converted: set by a Unicode copy.
+  std::string unicode_;
   bool has_text_ = false;
   bool exclude_marker_ = false;
   bool locked_ = false;

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <optional>
 
+#include "capture/UnicodeText.h"
 #include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace quib {
 namespace {
@@ -135,8 +137,10 @@ std::optional<std::size_t> Win32Clipboard::TextSize() {
   return strnlen(static_cast<const char*>(lock.data()), capacity);
 }
 
-std::string Win32Clipboard::GetText(std::size_t limit) {
-  std::optional<ClipboardOpen> clipboard;
+namespace {
+
+/// Opens the clipboard to read what a change put there, or throws "Cannot open clipboard".
+void OpenChangedClipboard(std::optional<ClipboardOpen>& clipboard) {
   OpenForReading(clipboard);
   // NOTE: a viewer before ours may pass the change on while it still holds the clipboard
   //       open, and it lets go only once we answer: answer at once, then wait again.
@@ -145,31 +149,79 @@ std::string Win32Clipboard::GetText(std::size_t limit) {
     OpenForReading(clipboard);
   }
   if (!clipboard->ok()) throw PlatformError("Cannot open clipboard");
-  HANDLE data = GetClipboardData(CF_TEXT);
-  if (!data) return std::string();
-  GlobalLockGuard lock(data);
-  if (!lock.data()) return std::string();
-  // The block may be larger than its text, and a hostile one may lack the terminator.
-  const SIZE_T capacity = GlobalSize(data);
-  const char* text = static_cast<const char*>(lock.data());
-  return std::string(text, strnlen(text, std::min<std::size_t>(capacity, limit)));
 }
 
-void Win32Clipboard::SetText(std::string_view text) {
+/// The open clipboard's text in format, up to its first NUL and at most limit characters.
+template <typename Char>
+std::basic_string<Char> ReadOpenClipboard(UINT format, std::size_t limit) {
+  HANDLE data = GetClipboardData(format);
+  if (!data) return {};
+  GlobalLockGuard lock(data);
+  if (!lock.data()) return {};
+  // The block may be larger than its text, and a hostile one may lack the terminator.
+  const std::size_t capacity = std::min<std::size_t>(GlobalSize(data) / sizeof(Char), limit);
+  const Char* text = static_cast<const Char*>(lock.data());
+  return std::basic_string<Char>(text, std::find(text, text + capacity, Char{}));
+}
+
+/// A movable block holding size bytes of data and a terminator of terminator_size bytes.
+GlobalMemory ClipboardBlock(const void* data, std::size_t size, std::size_t terminator_size) {
   // Each failure below reads its error code before the guards' clean-up can change it.
-  GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, text.size() + 1));
+  GlobalMemory memory(GlobalAlloc(GMEM_MOVEABLE, size + terminator_size));
   if (!memory.get()) ThrowLastError("GlobalAlloc");
-  {
-    GlobalLockGuard lock(memory.get());
-    if (!lock.data()) ThrowLastError("GlobalLock");
-    std::memcpy(lock.data(), text.data(), text.size());
-    static_cast<char*>(lock.data())[text.size()] = '\0';
+  GlobalLockGuard lock(memory.get());
+  if (!lock.data()) ThrowLastError("GlobalLock");
+  std::memcpy(lock.data(), data, size);
+  std::memset(static_cast<char*>(lock.data()) + size, 0, terminator_size);
+  return memory;
+}
+
+}  // namespace
+
+std::string Win32Clipboard::GetText(std::size_t limit) {
+  std::optional<ClipboardOpen> clipboard;
+  OpenChangedClipboard(clipboard);
+  return ReadOpenClipboard<char>(CF_TEXT, limit);
+}
+
+ClipboardTexts Win32Clipboard::GetTexts() {
+  std::optional<ClipboardOpen> clipboard;
+  OpenChangedClipboard(clipboard);
+  ClipboardTexts texts;
+  texts.text = ReadOpenClipboard<char>(CF_TEXT, std::string::npos);
+  const std::wstring unicode = ReadOpenClipboard<wchar_t>(CF_UNICODETEXT, std::string::npos);
+  if (unicode.empty()) return texts;
+  // The code page's text is the Unicode text whenever it converts back to it; a program
+  // that offered only the code page's text gets the same conversion from the system.
+  std::wstring back(texts.text.size(), L'\0');
+  const int length = texts.text.empty() ? 0
+      : MultiByteToWideChar(CP_ACP, 0, texts.text.data(), static_cast<int>(texts.text.size()),
+                            back.data(), static_cast<int>(back.size()));
+  back.resize(static_cast<std::size_t>(std::max(length, 0)));
+  if (back != unicode)
+    texts.exact = Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(unicode.data()), unicode.size()));
+  return texts;
+}
+
+void Win32Clipboard::SetText(std::string_view text) { SetTexts(text, std::string_view()); }
+
+void Win32Clipboard::SetTexts(std::string_view text, std::string_view exact) {
+  GlobalMemory code_page = ClipboardBlock(text.data(), text.size(), 1);
+  GlobalMemory unicode;
+  if (!exact.empty()) {
+    const std::u16string wide = Utf8ToUtf16(exact);
+    unicode = ClipboardBlock(wide.data(), wide.size() * sizeof(char16_t), sizeof(char16_t));
   }
   ClipboardOpen clipboard(static_cast<HWND>(owner_));
   if (!clipboard.ok()) throw PlatformError("Cannot open clipboard");
   EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, memory.get())) ThrowLastError("SetClipboardData");
-  memory.release();  // the clipboard owns the block now
+  // With both forms given, the system converts neither: each program reads the form it asks for.
+  if (!SetClipboardData(CF_TEXT, code_page.get())) ThrowLastError("SetClipboardData");
+  code_page.release();  // the clipboard owns the block now
+  if (unicode.get()) {
+    if (!SetClipboardData(CF_UNICODETEXT, unicode.get())) ThrowLastError("SetClipboardData");
+    unicode.release();
+  }
 }
 
 bool Win32Clipboard::HasExcludeMarker() {

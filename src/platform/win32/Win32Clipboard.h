@@ -11,7 +11,9 @@ class Win32Clipboard final : public Clipboard, public ClipboardChain {
   bool HasText() override;
   std::optional<std::size_t> TextSize() override;
   std::string GetText(std::size_t limit = std::string::npos) override;
+  ClipboardTexts GetTexts() override;
   void SetText(std::string_view text) override;
+  void SetTexts(std::string_view text, std::string_view exact) override;
   bool HasExcludeMarker() override;
 
   WindowId CreateMessageWindow(ChainMessageHandler& handler) override;

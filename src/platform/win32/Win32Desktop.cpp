@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture/DateStamp.h"
-#include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace quib {
 

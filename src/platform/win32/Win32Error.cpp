@@ -1,4 +1,4 @@
-// Win32 error texts and guards.
+// Win32 error texts.
 #include "platform/win32/Win32Error.h"
 
 namespace quib::win32 {
@@ -24,21 +24,6 @@ void ThrowLastError(const char* api, DWORD code) {
 void ThrowFileError(const char* action, const std::string& path, DWORD code) {
   throw PlatformError(std::string("Cannot ") + action + " file \"" + path + "\". " +
                       ErrorText(code));
-}
-
-ClipboardOpen::ClipboardOpen(HWND owner, int attempts) {
-  for (int attempt = 0; attempt < attempts && !open_; ++attempt) {
-    if (attempt) Sleep(10);
-    open_ = OpenClipboard(owner) != 0;
-  }
-}
-
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ThisModule), &module);
-  return module;
 }
 
 }  // namespace quib::win32

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace quib {
 namespace {

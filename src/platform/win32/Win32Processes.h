@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/processes.h"
-#include "platform/win32/Win32Error.h"
+#include "platform/win32/Win32Handles.h"
 
 namespace quib {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace quib::qvtool {
+namespace quib {
 
 /// A single-byte code page: every byte stands for one Unicode character, and no two bytes for
 /// the same one, so a text goes to UTF-8 and back unchanged.
@@ -28,6 +28,13 @@ class CodePage {
   /// lacking, when given, then receives that character (U+FFFD for ill-formed UTF-8).
   std::optional<std::string> FromUtf8(std::string_view utf8, char32_t* lacking = nullptr) const;
 
+  /// The bytes a program that reads only the code page's text gets for a UTF-8 text: each
+  /// character the code page lacks becomes "?", one for each of its UTF-16 units.
+  std::string Shadow(std::string_view utf8) const;
+
+  /// The system's code page for the simulated desktop and the tests: Windows-1252.
+  static CodePage Windows1252();
+
   /// A character as "U+20AC", for messages.
   static std::string CharacterName(char32_t character);
 
@@ -39,4 +46,4 @@ class CodePage {
   const Table* table_;
 };
 
-}  // namespace quib::qvtool
+}  // namespace quib
