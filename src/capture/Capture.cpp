@@ -58,24 +58,34 @@ void Record(TAdvConfigForm& form) {
   if (size && TryFieldNumber(form.txtMaxLengthClips, early_max) && early_max >= 0 &&
       *size > static_cast<unsigned long long>(early_max)) {
     form.PendingText = clipboard.GetText(static_cast<std::size_t>(early_max) + 1);
+    form.PendingExact.clear();
     return;
   }
-  form.PendingText = clipboard.GetText();
+  // The code page's text is the entry's text; the exact text rides beside it, and two
+  // copies are the same only when both are.
+  ClipboardTexts texts = clipboard.GetTexts();
+  form.PendingText = std::move(texts.text);
+  form.PendingExact = std::move(texts.exact);
   const long long max_length = FieldLimit(form.txtMaxLengthClips);
 
   // 7-10: nothing new to record.
   const std::string& text = form.PendingText;
+  const std::string& exact = form.PendingExact;
   if (text.empty()) return;
   if (static_cast<long long>(text.size()) > max_length) return;
-  if (text == form.LastRecordedText) return;
-  if (!list.Empty() && std::as_const(list).Item(list.Count() - 1).Caption == text) return;
+  if (text == form.LastRecordedText && exact == form.LastRecordedExact) return;
+  if (!list.Empty()) {
+    const TListItem& newest = std::as_const(list).Item(list.Count() - 1);
+    if (newest.Caption == text && newest.Exact == exact) return;
+  }
 
   // The window hears of the rows once, when the entry is in and the list trimmed.
   RowsUpdate update(list);
   // 11-13: the text moves to the newest end, replacing the oldest equal entry.
   form.LastRecordedText = text;
-  if (const auto older = list.IndexOfText(text)) list.Delete(*older);
-  AddClipEntry(form, text);
+  form.LastRecordedExact = exact;
+  if (const auto older = list.IndexOfText(text, exact)) list.Delete(*older);
+  AddClipEntry(form, text, exact);
 
   // 14: the sound plays what the player loaded last; the file is only tested for existence.
   if (form.chkPlaySound.Checked) {
@@ -89,16 +99,18 @@ void Record(TAdvConfigForm& form) {
 
   // 15-17: one entry trimmed per recorded text.
   form.PendingText.clear();
+  form.PendingExact.clear();
   const long long max_number = FieldLimit(form.txtMaxNumberClips);
   if (static_cast<long long>(list.Count()) > max_number) list.Delete(0);
 }
 
 }  // namespace
 
-void AddClipEntry(TAdvConfigForm& form, const std::string& text) {
+void AddClipEntry(TAdvConfigForm& form, const std::string& text, const std::string& exact) {
   LookUpSourceApplication(form);
   TListItem& item = form.lvwClipboard.Add();
   item.Caption = text;
+  item.Exact = exact;
   item.SubItems.push_back(MakeDateStamp(form.cboDateFormat.Text(), form.desktop().clock));
   item.SubItems.push_back(form.SourceApplication.empty() ? "Unknown" : form.SourceApplication);
 }
@@ -107,7 +119,8 @@ void ClipboardMonitorChange(TAdvConfigForm& form) {
   // 1: re-register while the list is empty and nothing new is pending. The announcement
   // runs this handler again, nested; a run inside a re-registration does not repeat it.
   if (!form.InReRegistration && form.lvwClipboard.Empty() &&
-      form.PendingText == form.LastRecordedText && form.RecordingOn()) {
+      form.PendingText == form.LastRecordedText && form.PendingExact == form.LastRecordedExact &&
+      form.RecordingOn()) {
     const unsigned failures = form.CaptureFailures;
     form.ReRegisterMonitor();
     // The announcement's run read this same change: its failure is reported once, not

@@ -68,8 +68,10 @@ void StartUp(PluginValues& plugin, bool path_fits) {
   if (!form.desktop().files.FileExists(plugin.data_file_path))
     form.lvwClipboard.SaveToFile(plugin.data_file_path);
   plugin.data_file_unread = true;
-  form.lvwClipboard.LoadFromFile(plugin.data_file_path);
+  const ExactTextsLoad exact = form.lvwClipboard.LoadFromFile(plugin.data_file_path);
   plugin.data_file_unread = false;
+  // Every entry is there either way; only the damaged file's texts are lost, said once.
+  if (exact.state == ExactTextsState::kDamaged) plugin.host.ReportError(DamagedExactTextsMessage(plugin.data_file_path));
 }
 
 /// Message boxes nobody sees: a shutdown asks no questions.
@@ -92,7 +94,7 @@ void KeepTheUnreadStoredList(TSmartListView& list, const std::string& path) {
   stored.LoadFromFile(path);  // still unreadable: the save below fails the same way
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TListItem& entry = std::as_const(list).Item(i);
-    if (const auto older = stored.IndexOfText(entry.Caption)) stored.Delete(*older);
+    if (const auto older = stored.IndexOfText(entry.Caption, entry.Exact)) stored.Delete(*older);
     stored.Add() = entry;
   }
   list.SwapRows(stored);

@@ -133,6 +133,13 @@ bool AttachExactTexts(const ExactTextsFile& file, const DataFileKey& data, std::
   return true;
 }
 
+std::string DamagedExactTextsMessage(const std::string& data_file_path) {
+  std::string name = ExactTextsPath(data_file_path);
+  if (const auto last = name.find_last_of("\\:"); last != std::string::npos) name.erase(0, last + 1);
+  return "The file \"" + name + "\" is damaged: every quib is kept, but the characters of their "
+         "texts that the code page lacks are lost and show as \"?\".";
+}
+
 bool MayHaveExactTexts(Files& files, const std::string& data_file_path) {
   const std::string path = ExactTextsPath(data_file_path);
   return files.FileExists(path) || files.FileExists(path + ".tmp");

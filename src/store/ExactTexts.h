@@ -71,6 +71,9 @@ bool MayHaveExactTexts(Files& files, const std::string& data_file_path);
 ExactTextsLoad LoadExactTexts(Files& files, const std::string& data_file_path, const DataFileKey& data,
                               std::span<TListItem> rows);
 
+/// What a user is told of a damaged exact texts file: what is kept and what is lost.
+std::string DamagedExactTextsMessage(const std::string& data_file_path);
+
 /// Attaches the records to rows when they belong to them; all or nothing. Returns whether
 /// they did.
 bool AttachExactTexts(const ExactTextsFile& file, const DataFileKey& data, std::span<TListItem> rows);

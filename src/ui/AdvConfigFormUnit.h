@@ -68,7 +68,10 @@ class TAdvConfigForm {
   bool ShowHostOnClose = false;
   bool SuppressCapture = false;
   std::string PendingText;
+  /// The exact text beside PendingText (empty when PendingText holds it whole).
+  std::string PendingExact;
   std::string LastRecordedText;
+  std::string LastRecordedExact;
   std::string SourceApplication;
   WindowId LastSourceWindow;
 
