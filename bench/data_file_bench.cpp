@@ -75,18 +75,31 @@ struct Fixture {
   std::string raw_path = Folder() + "bench_raw_" + std::to_string(getpid()) + ".bin";
   std::size_t size = 0;
 
-  Fixture(std::size_t entries, std::size_t text_bytes) {
+  std::string exact_path = ExactTextsPath(data_path);
+  std::size_t exact_size = 0;
+
+  /// with_exact_texts: every text begins with an arrow the code page lacks, so that every
+  /// entry has an exact text beside it in the exact texts file.
+  Fixture(std::size_t entries, std::size_t text_bytes, bool with_exact_texts = false) {
     list.Reserve(entries);
     for (std::size_t i = 0; i < entries; ++i) {
       TListItem& item = list.Add();
       item.Caption.assign(text_bytes, static_cast<char>('a' + i % 26));
+      if (with_exact_texts) {
+        item.Exact = "\xE2\x86\x92" + item.Caption.substr(1);
+        item.Caption[0] = '?';
+      }
       item.SubItems = {"December 11, 2026 01:33 PM", "notepad.exe"};
     }
-    list.SaveToFile(data_path);
+    SaveDataFileWithBackup(list, data_path);
     size = static_cast<std::size_t>(sim.files.FileSize(data_path));
+    if (with_exact_texts) exact_size = static_cast<std::size_t>(sim.files.FileSize(exact_path));
   }
   ~Fixture() {
-    for (const char* suffix : {"", ".bak", ".tmp"}) sim.files.Delete(data_path + suffix);
+    for (const char* suffix : {"", ".bak", ".tmp"}) {
+      sim.files.Delete(data_path + suffix);
+      sim.files.Delete(exact_path + suffix);
+    }
     sim.files.Delete(raw_path);
   }
   Files& files() { return sim.files; }
@@ -142,6 +155,38 @@ void Load(benchmark::State& state) {
   state.counters["peak_heap_per_file_byte"] = static_cast<double>(peak) / static_cast<double>(fixture.size);
 }
 
+/// The start-up load of a history whose every entry has an exact text: the data file, its
+/// digest and the exact texts file, attached to the rows.
+void LoadWithExactTexts(benchmark::State& state) {
+  Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)), true);
+  for (auto _ : state) {
+    auto loaded = std::make_unique<TSmartListView>(fixture.files(), fixture.sim.dialogs);
+    const auto start = Clock::now();
+    const ExactTextsLoad exact = loaded->LoadFromFile(fixture.data_path);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (exact.attached != loaded->Count() || loaded->Count() != static_cast<std::size_t>(state.range(0)))
+      state.SkipWithError("exact texts lost");
+  }
+  state.counters["file_bytes"] = static_cast<double>(fixture.size + fixture.exact_size);
+}
+
+/// Both files' bytes read in 64 KB pieces into one buffer.
+void RawReadBothFiles(benchmark::State& state) {
+  Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)), true);
+  std::vector<char> chunk(kChunk);
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    std::size_t total = 0;
+    for (const std::string& path : {fixture.data_path, fixture.exact_path}) {
+      auto file = fixture.files().OpenRead(path);
+      while (const std::size_t got = file->Read(chunk.data(), chunk.size())) total += got;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    if (total != fixture.size + fixture.exact_size) state.SkipWithError("short read");
+  }
+  state.counters["file_bytes"] = static_cast<double>(fixture.size + fixture.exact_size);
+}
+
 /// The data file's bytes read in 64 KB pieces into one buffer.
 void RawRead(benchmark::State& state) {
   Fixture fixture(static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1)));
@@ -190,6 +235,8 @@ BENCHMARK(RawWrite)->Apply(Sizes);
 BENCHMARK(Load)->Apply(Sizes)->UseManualTime();
 BENCHMARK(RawRead)->Apply(Sizes)->UseManualTime();
 BENCHMARK(RawReadIntoNewMemory)->Apply(Sizes)->UseManualTime();
+BENCHMARK(LoadWithExactTexts)->ArgNames({"entries", "bytes"})->Args({9999, 100})->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(RawReadBothFiles)->ArgNames({"entries", "bytes"})->Args({9999, 100})->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -108,6 +108,15 @@ def data_file_rows(figures):
             emit(section, f"{verb} {size_case}", figures.samples(f"{family} {size_case}", milliseconds(runs)),
                  "ms", reference, figures.samples(f"{reference_family} {size_case}", milliseconds(raw)), target,
                  f"{what}; median of {len(runs)}")
+        exact = figures.get("LoadWithExactTexts", entries, text_bytes)
+        both = figures.get("RawReadBothFiles", entries, text_bytes)
+        if exact and both:
+            emit(section, f"load with exact texts {size_case}",
+                 figures.samples(f"LoadWithExactTexts {size_case}", milliseconds(exact)), "ms",
+                 "raw read of both files", figures.samples(f"RawReadBothFiles {size_case}", milliseconds(both)),
+                 "≤ 2", f"start-up load, every entry with an exact text; median of {len(exact)}")
+        elif exact or both:
+            missing(f"LoadWithExactTexts or RawReadBothFiles at {size_case}")
         load = figures.get("Load", entries, text_bytes)
         if load and all("peak_heap_bytes" in counters and counters.get("file_bytes") for _, counters in load):
             emit(section, f"load peak heap {size_case}",

@@ -3,8 +3,8 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 
-#include "capture/UnicodeText.h"
 #include "store/ContentDigest.h"
 
 namespace quib {
@@ -116,7 +116,7 @@ bool ParseExactTexts(std::string_view bytes, ExactTextsFile& file) {
     std::uint32_t row = 0, length = 0;
     if (!fields.U32(row) || !fields.U32(record.fingerprint) || !fields.U32(length)) return false;
     if ((i > 0 && row <= previous) || length == 0 || length > kTextMax) return false;
-    if (!fields.Text(length, record.text) || !IsUtf16Image(record.text)) return false;
+    if (!fields.Text(length, record.text)) return false;
     previous = row;
     record.row = row;
     file.records.push_back(std::move(record));
@@ -124,12 +124,12 @@ bool ParseExactTexts(std::string_view bytes, ExactTextsFile& file) {
   return fields.Left() == 0;
 }
 
-bool AttachExactTexts(const ExactTextsFile& file, const DataFileKey& data, std::span<TListItem> rows) {
+bool AttachExactTexts(ExactTextsFile& file, const DataFileKey& data, std::span<TListItem> rows) {
   if (!(file.data == data)) return false;
   for (const ExactTextRecord& record : file.records)
     if (record.row >= rows.size() || CaptionFingerprint(rows[record.row].Caption) != record.fingerprint)
       return false;
-  for (const ExactTextRecord& record : file.records) rows[record.row].Exact = record.text;
+  for (ExactTextRecord& record : file.records) rows[record.row].Exact = std::move(record.text);
   return true;
 }
 
@@ -155,7 +155,13 @@ ExactTextsLoad LoadExactTexts(Files& files, const std::string& data_file_path, c
     bool parsed = false;
     try {
       if (!files.FileExists(candidate)) continue;
-      parsed = ParseExactTexts(ReadAll(*files.OpenRead(candidate)), file);
+      // One read into a buffer the file's size: the records are then taken in place.
+      std::string bytes;
+      if (const std::int64_t size = files.FileSize(candidate); size > 0) bytes.reserve(static_cast<std::size_t>(size));
+      std::unique_ptr<InputFile> input = files.OpenRead(candidate);
+      char piece[64 * 1024];
+      while (const std::size_t got = input->Read(piece, sizeof piece)) bytes.append(piece, got);
+      parsed = ParseExactTexts(bytes, file);
     } catch (const std::exception&) {
       parsed = false;
     }

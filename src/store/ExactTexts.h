@@ -74,9 +74,9 @@ ExactTextsLoad LoadExactTexts(Files& files, const std::string& data_file_path, c
 /// What a user is told of a damaged exact texts file: what is kept and what is lost.
 std::string DamagedExactTextsMessage(const std::string& data_file_path);
 
-/// Attaches the records to rows when they belong to them; all or nothing. Returns whether
-/// they did.
-bool AttachExactTexts(const ExactTextsFile& file, const DataFileKey& data, std::span<TListItem> rows);
+/// Attaches the records to rows when they belong to them, all or nothing: their texts move
+/// into the rows. Returns whether they did.
+bool AttachExactTexts(ExactTextsFile& file, const DataFileKey& data, std::span<TListItem> rows);
 
 /// The fingerprint a record keeps of its row's code page text.
 std::uint32_t CaptionFingerprint(std::string_view caption);
