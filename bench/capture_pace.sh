@@ -134,11 +134,8 @@ tally() {
     END { printf "%d %d %s\n", distinct, !disorder, last }'
 }
 
-settings_file() {
-  printf '%s\r\n' "[Information]" "File Identification=QuibVault" "Version=0.5.0.7" "[Settings]" \
-    "Quib.Vault.IsEnabled=0" "Quib.MaxNumber=9999" "Quib.MaxLength=1000" "Quib.Use.CopyAndPaste=1" \
-    "Quib.Sound.Play=0" "Quib.Sound.WavFile=" "Quib.Date.Format=0" >"$1"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/settings_file.sh"
+settings_file() { quib_settings_file "$1" MaxNumber=9999 Use.CopyAndPaste=1 Date.Format=0; }
 
 # ---- QuibVault under the reference host, beside the bare viewer ----
 

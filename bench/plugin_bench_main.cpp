@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "SettingsText.h"
 #include "HostSearch.h"
 #include "PluginLibrary.h"
 #include "platform/dialogs.h"
@@ -270,10 +271,7 @@ void WriteCaseFolder(const std::string& dll, const std::string& folder, const Ca
     throw std::runtime_error(Error("cannot create " + folder));
   if (!CopyFileA(dll.c_str(), (folder + "QuibVault.dll").c_str(), FALSE))
     throw std::runtime_error(Error("cannot copy " + dll));
-  WriteText(folder + "QuibVault_settings.cfg",
-            "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n"
-            "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=9999\r\nQuib.MaxLength=9999\r\n"
-            "Quib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\nQuib.Sound.WavFile=\r\nQuib.Date.Format=12\r\n");
+  WriteText(folder + "QuibVault_settings.cfg", quib::test::SettingsText{.max_number = "9999", .max_length = "9999"}.File());
   Win32Files files;
   NoDialogs dialogs;
   TSmartListView list(files, dialogs);

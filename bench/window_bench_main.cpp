@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "SettingsText.h"
 #include "MessagePump.h"
 #include "PluginLibrary.h"
 #include "platform/win32/ConfigWindowClass.h"
@@ -123,11 +124,7 @@ std::string DataFile(std::size_t entries) {
   return bytes;
 }
 
-std::string Settings() {
-  return std::string("[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n") +
-         "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=9999\r\nQuib.MaxLength=9999\r\n"
-         "Quib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\nQuib.Sound.WavFile=\r\nQuib.Date.Format=12\r\n";
-}
+std::string Settings() { return quib::test::SettingsText{.max_number = "9999", .max_length = "9999"}.File(); }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   FILE* file = std::fopen(path.c_str(), "wb");

@@ -134,7 +134,7 @@ TEST_P(DescriptiveValueTest, AnswersTheWholeText) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, DescriptiveValueTest,
     ::testing::Values(
-        KeyCase{"displayname", "QuibVault"}, KeyCase{"versionstring", "0.5.0.7"},
+        KeyCase{"displayname", "QuibVault"}, KeyCase{"versionstring", QUIB_VERSION},
         KeyCase{"releasedatestring", "Sept 25th, 2009"}, KeyCase{"author", "QuibVault developers"},
         KeyCase{"updateurl", ""}, KeyCase{"homepageurl", "https://quibvault.example.org/"},
         KeyCase{"shortdescription", "Tracks all text copied to clipboard for search and retrieval."},

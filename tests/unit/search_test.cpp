@@ -190,7 +190,7 @@ TEST_F(SearchTest, TheInformationPageIsSentInItsOrderWithItsText) {
   Search("about");
 
   const std::string page =
-      "QuibVault - 0.5.0.7 (Sept 25th, 2009) by QuibVault developers\r\n"
+      "QuibVault - " QUIB_VERSION " (Sept 25th, 2009) by QuibVault developers\r\n"
       "\r\n"
       " QuibVault Recording = ON\r\n"
       " QuibVault Quib Sound = ON\r\n"

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "SettingsText.h"
 #include "StoreTestSupport.h"
 #include "TestSupport.h"
 #include "store/SettingsFile.h"
@@ -37,8 +38,7 @@ class SettingsTest : public ::testing::Test {
     form = std::make_unique<TAdvConfigForm>(fs.desktop, host);
   }
   void WriteSettings(const std::string& settings_section, const std::string& identification = "QuibVault") {
-    WriteFile(settings, "[Information]\r\nFile Identification=" + identification + "\r\nVersion=0.5.0.7\r\n\r\n" +
-                            settings_section);
+    WriteFile(settings, SettingsHeader(identification) + "\r\n" + settings_section);
   }
   std::vector<SimDialogs::Box>& boxes() { return fs.sim.dialogs.shown; }
 
@@ -217,7 +217,7 @@ TEST_F(SettingsTest, AFreshFileHoldsTheSectionsAndKeysInTheirOrder) {
   form->cboDateFormat.ItemIndex = 12;
   EXPECT_TRUE(Save());
   EXPECT_EQ(ReadFile(settings),
-            "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n\r\n[Settings]\r\n"
+            SettingsHeader() + "\r\n[Settings]\r\n"
             "Quib.Vault.IsEnabled=1\r\nQuib.MaxNumber=250\r\nQuib.MaxLength=4000\r\n"
             "Quib.Use.CopyAndPaste=1\r\nQuib.Sound.Play=1\r\nQuib.Sound.WavFile=" +
                 wave + "\r\nQuib.Date.Format=12\r\n");

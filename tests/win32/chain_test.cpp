@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "SettingsText.h"
 #include "Win32TestSupport.h"
 
 namespace quib::wintest {
@@ -210,12 +211,7 @@ class MonitorHandlingTimes {
   static inline std::vector<DWORD> starts_, held_ms_;
 };
 
-std::string RecordingSettings() {
-  return "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n"
-         "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=100\r\nQuib.MaxLength=1000\r\n"
-         "Quib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\nQuib.Sound.WavFile=\r\n"
-         "Quib.Date.Format=12\r\n";
-}
+std::string RecordingSettings() { return test::SettingsText{}.File(); }
 
 void CopyFromAnotherProgram(const std::string& text) {
   OtherProgram other(OtherProgram::Action::Copy, text);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "SettingsText.h"
 #include "Win32TestSupport.h"
 #include "platform/win32/ConfigWindowClass.h"
 #include "platform/win32/Win32ConfigWindow.h"
@@ -28,12 +29,7 @@ namespace {
 constexpr char kCaption[] = "QuibVault Configuration";
 constexpr int kFirstControlId = 100;
 
-std::string Settings(const char* max_number = "100") {
-  return std::string("[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n") +
-         "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=" + max_number +
-         "\r\nQuib.MaxLength=1000\r\nQuib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\n"
-         "Quib.Sound.WavFile=\r\nQuib.Date.Format=12\r\n";
-}
+std::string Settings(const char* max_number = "100") { return test::SettingsText{.max_number = max_number}.File(); }
 
 StoredEntry Entry(const char* text) { return StoredEntry{text, 0, {"12/12/2026", "Unknown"}}; }
 

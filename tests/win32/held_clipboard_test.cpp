@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "SettingsText.h"
 #include "Win32TestSupport.h"
 
 namespace quib::wintest {
@@ -16,11 +17,7 @@ constexpr char kCannotOpen[] = "reporterror|Cannot open clipboard\n";
 class HeldClipboardTest : public ::testing::Test {
  protected:
   void Start() {
-    folder.Write("QuibVault_settings.cfg",
-                 "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n"
-                 "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=100\r\n"
-                 "Quib.MaxLength=1000\r\nQuib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\n"
-                 "Quib.Sound.WavFile=\r\nQuib.Date.Format=12\r\n");
+    folder.Write("QuibVault_settings.cfg", test::SettingsText{}.File());
     plugin = std::make_unique<LoadedPlugin>(folder);
     plugin->DoInit();
   }

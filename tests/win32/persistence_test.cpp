@@ -2,6 +2,7 @@
 // shutdown save leaves the same list on disk with the previous file as its backup.
 #include <gtest/gtest.h>
 
+#include "SettingsText.h"
 #include "Win32TestSupport.h"
 #include "platform/win32/Win32Handles.h"
 #include "platform/win32/Win32Files.h"
@@ -9,10 +10,7 @@
 namespace quib::wintest {
 namespace {
 
-const char kStoppedSettings[] =
-    "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n"
-    "[Settings]\r\nQuib.Vault.IsEnabled=1\r\nQuib.MaxNumber=100\r\nQuib.MaxLength=1000\r\n"
-    "Quib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\nQuib.Sound.WavFile=\r\nQuib.Date.Format=0\r\n";
+const std::string kStoppedSettings = test::SettingsText{.recording_stopped = "1", .date_format = "0"}.File();
 
 /// What the host sees of the loaded files: the information page, and the newest result.
 void ExpectTheHostSeesThePreparedFiles(LoadedPlugin& plugin) {

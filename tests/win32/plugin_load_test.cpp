@@ -25,7 +25,7 @@ TEST(PluginLoad, AnswersTheDescriptiveValuesAndTheInterfaceName) {
   ASSERT_EQ(plugin.GetStrVal("displayname", buffer), 1);
   EXPECT_STREQ(buffer, "QuibVault");
   ASSERT_EQ(plugin.GetStrVal("versionstring", buffer), 1);
-  EXPECT_STREQ(buffer, "0.5.0.7");
+  EXPECT_STREQ(buffer, QUIB_VERSION);
   EXPECT_EQ(plugin.GetStrVal("AliasStr", buffer), 0);
   EXPECT_EQ(plugin.GetStrVal(nullptr, buffer), 0);
   EXPECT_EQ(plugin.SupportCheck("vorpapi"), 1);

@@ -10,15 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "SettingsText.h"
 #include "Win32TestSupport.h"
 
 namespace quib::wintest {
 namespace {
 
-const char kRecordingPasteSettings[] =
-    "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n"
-    "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=100\r\nQuib.MaxLength=1000\r\n"
-    "Quib.Use.CopyAndPaste=1\r\nQuib.Sound.Play=0\r\nQuib.Sound.WavFile=\r\nQuib.Date.Format=12\r\n";
+const std::string kRecordingPasteSettings = test::SettingsText{.copy_and_paste = "1"}.File();
 
 /// The user at the message boxes: waits for a box with the caption, reads its texts, runs
 /// an optional action while it is open, then presses the button. Runs on its own thread
@@ -115,7 +113,7 @@ TEST_F(QuibRoadTest, ExportsTheSearchResultAndLaunchEntryPoints) {
 }
 
 TEST_F(QuibRoadTest, ACopiedTextIsFoundFetchedLaunchedAndPasted) {
-  Start(kRecordingPasteSettings);
+  Start(kRecordingPasteSettings.c_str());
   const std::string quib = "https://quibvault.example.org/road";
   CopyFromAnotherProgram(quib);
 

@@ -4,16 +4,14 @@
 
 #include <cstdio>
 
+#include "SettingsText.h"
 #include "Win32TestSupport.h"
 
 namespace quib::wintest {
 namespace {
 
 std::string Settings(const char* recording_stopped, const char* date_format) {
-  return std::string("[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n") +
-         "[Settings]\r\nQuib.Vault.IsEnabled=" + recording_stopped +
-         "\r\nQuib.MaxNumber=100\r\nQuib.MaxLength=1000\r\nQuib.Use.CopyAndPaste=0\r\n"
-         "Quib.Sound.Play=0\r\nQuib.Sound.WavFile=\r\nQuib.Date.Format=" + date_format + "\r\n";
+  return test::SettingsText{.recording_stopped = recording_stopped, .date_format = date_format}.File();
 }
 
 std::string TodayAsDdMmYyyy() {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "SettingsText.h"
 #include "Win32TestSupport.h"
 
 namespace quib::wintest {
@@ -113,12 +114,7 @@ bool RunCopier(const std::string& arguments, DWORD timeout_ms, Burst& burst) {
 int Soak(int count, long long interval_us) {
   PluginFolder folder;
   // Recording on, and room for every copy.
-  folder.Write("QuibVault_settings.cfg",
-               "[Information]\r\nFile Identification=QuibVault\r\nVersion=0.5.0.7\r\n"
-               "[Settings]\r\nQuib.Vault.IsEnabled=0\r\nQuib.MaxNumber=" +
-                   std::to_string(std::max(count, 100)) +
-                   "\r\nQuib.MaxLength=1000\r\nQuib.Use.CopyAndPaste=0\r\nQuib.Sound.Play=0\r\n"
-                   "Quib.Sound.WavFile=\r\nQuib.Date.Format=12\r\n");
+  folder.Write("QuibVault_settings.cfg", test::SettingsText{.max_number = std::to_string(std::max(count, 100))}.File());
   const std::string prefix = "soak-" + std::to_string(GetCurrentProcessId());
   Burst burst;
   bool copier_ran = false;
