@@ -71,19 +71,25 @@ std::string CodePage::ToUtf8(std::string_view bytes) const {
   return out;
 }
 
+std::optional<char> CodePage::ByteOf(char32_t c) const {
+  // ASCII is the same in every table; the rest is looked up among the upper half's.
+  std::size_t byte = c < 0x80 ? c : 0x80;
+  while (byte < 0x100 && (*table_)[byte] != c) ++byte;
+  if (byte == 0x100) return std::nullopt;
+  return static_cast<char>(byte);
+}
+
 std::optional<std::string> CodePage::FromUtf8(std::string_view utf8, char32_t* lacking) const {
   std::string bytes;
   bytes.reserve(utf8.size());
   while (!utf8.empty()) {
     const char32_t c = TakeCharacter(utf8);
-    // ASCII is the same in every table; the rest is looked up among the upper half's.
-    std::size_t byte = c < 0x80 ? c : 0x80;
-    while (byte < 0x100 && (*table_)[byte] != c) ++byte;
-    if (byte == 0x100) {
+    const std::optional<char> byte = ByteOf(c);
+    if (!byte) {
       if (lacking) *lacking = c;
       return std::nullopt;
     }
-    bytes += static_cast<char>(byte);
+    bytes += *byte;
   }
   return bytes;
 }
@@ -93,10 +99,8 @@ std::string CodePage::Shadow(std::string_view utf8) const {
   bytes.reserve(utf8.size());
   while (!utf8.empty()) {
     const char32_t c = TakeCharacter(utf8);
-    std::size_t byte = c < 0x80 ? c : 0x80;
-    while (byte < 0x100 && (*table_)[byte] != c) ++byte;
-    if (byte < 0x100)
-      bytes += static_cast<char>(byte);
+    if (const std::optional<char> byte = ByteOf(c))
+      bytes += *byte;
     else
       bytes.append(c >= 0x10000 ? 2 : 1, '?');
   }

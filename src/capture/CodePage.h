@@ -40,6 +40,8 @@ class CodePage {
 
  private:
   using Table = std::array<char32_t, 256>;
+  /// The byte that stands for c, or nullopt when the code page lacks it.
+  std::optional<char> ByteOf(char32_t c) const;
   CodePage(unsigned number, const Table& table) : number_(number), table_(&table) {}
 
   unsigned number_;

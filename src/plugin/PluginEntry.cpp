@@ -65,8 +65,10 @@ void StartUp(PluginValues& plugin, bool path_fits) {
     return;
   }
   (void)LoadSettings(form, folder);
+  // A data file is made where there is none: the list as it is, with its exact texts (a
+  // start-up in another folder keeps what this session recorded).
   if (!form.desktop().files.FileExists(plugin.data_file_path))
-    form.lvwClipboard.SaveToFile(plugin.data_file_path);
+    (void)SaveDataFileWithBackup(form.lvwClipboard, plugin.data_file_path);
   plugin.data_file_unread = true;
   const ExactTextsLoad exact = form.lvwClipboard.LoadFromFile(plugin.data_file_path);
   plugin.data_file_unread = false;

@@ -3,8 +3,9 @@
 //
 // Layout, little-endian: "QVX" and a format byte (1); the digest (8 bytes) and size (8) of
 // the data file saved with it; the record count (4); per record the row (4), a fingerprint
-// of the row's code page text (4), the exact text's length (4) and its bytes (UTF-8, as
-// Utf16ToUtf8 makes it); last, the digest (8) of every byte before it.
+// of the row's code page text (4), the exact text's length (4) and its bytes (the entry's
+// Exact as it is: UTF-8 as Utf16ToUtf8 makes it, taken back as it was written); last, the
+// digest (8) of every byte before it.
 //
 // A record is attached only when the file is whole, its data file key equals the key of the
 // data file just loaded (same bytes, so the same rows in the same order), the row exists and

@@ -12,16 +12,21 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MemoryFiles.h"
+#include "capture/CodePage.h"
 #include "platform/sim/SimDesktop.h"
 #include "plugin/Plugin.h"
 #include "plugin/PluginEntry.h"
 #include "search/SearchEntry.h"
+#include "store/ExactTexts.h"
 #include "store/SettingsFile.h"
 
 using namespace quib;
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -32,6 +37,20 @@ constexpr std::int32_t kHostData = 7;
 const char* const kSearchTexts[] = {"",      "`",      "about", "help",  "`p",    "`pref",
                                     "`c",    "`t",     "`start", "`stop", "`P",    "`t ",
                                     " `c",   "qv about", "HELP",  "``",    "`cc",   "`s"};
+
+/// Unicode texts another program copies (UTF-8): characters the code page lacks, texts that
+/// differ only in them, a text the code page holds whole, a lone surrogate, a NUL inside.
+const std::string_view kUnicodeTexts[] = {
+    "\xE2\x86\x92 A"sv,  // → A
+    "\xE2\x86\x90 A"sv,  // ← A: the same code page text
+    "? A"sv,
+    "Z\xC3\xBCrich \xE2\x86\x92 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80 na\xC3\xAFve"sv,
+    "Z\xC3\xBCrich na\xC3\xAFve"sv,  // held whole by the code page
+    "e\xCC\x81 \xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"sv,  // a combining mark, Hebrew
+    "\xED\xA0\x80 lone"sv,  // an unpaired surrogate
+    "\xE2\x9C\x93 before\0after"sv,
+    "`\xE2\x80\x94"sv,  // a command's mark and a dash
+};
 
 /// The texts that run a command or show the information page instead of publishing.
 const std::string kCommandTexts[] = {"`", "about", "help", "`p", "`pref", "`c", "`t", "`start", "`stop"};
@@ -75,22 +94,35 @@ std::int32_t QUIB_CDECL SearchNotify(std::int32_t host_data, std::int32_t count,
   return 0;
 }
 
-/// Every entry the program makes has a text, a date and a source; no two share a text.
+/// An entry's code page text and its exact text: together, what tells it from the others.
+using Texts = std::pair<std::string, std::string>;
+
+/// Every entry the program makes has a text, a date and a source; an exact text only where
+/// the code page's text lost characters; no two share both texts.
 void CheckList(const TSmartListView& list) {
-  std::set<std::string> texts;
+  std::set<Texts> texts;
   for (std::size_t i = 0; i < list.Count(); ++i) {
     const TListItem& entry = list.Item(i);
     if (entry.Caption.empty()) fuzz::Violated("an entry with an empty text");
     if (entry.Caption.find('\0') != std::string::npos) fuzz::Violated("an entry's text holds a NUL");
+    if (entry.Exact.find('\0') != std::string::npos) fuzz::Violated("an entry's exact text holds a NUL");
+    if (!entry.Exact.empty() && entry.Exact == CodePage::Windows1252().ToUtf8(entry.Caption))
+      fuzz::Violated("an exact text beside a code page text that holds it whole");
     if (entry.SubItems.size() != 2 || entry.SubItems[1].empty()) fuzz::Violated("an entry without its date and source");
-    if (!texts.insert(entry.Caption).second) fuzz::Violated("two entries with the same text");
+    if (!texts.insert({entry.Caption, entry.Exact}).second) fuzz::Violated("two entries with the same text and exact text");
   }
 }
 
-std::vector<std::string> Texts(const TSmartListView& list) {
-  std::vector<std::string> texts;
-  for (std::size_t i = 0; i < list.Count(); ++i) texts.push_back(list.Item(i).Caption);
-  return texts;
+std::vector<Texts> Entries(const TSmartListView& list) {
+  std::vector<Texts> entries;
+  for (std::size_t i = 0; i < list.Count(); ++i) entries.emplace_back(list.Item(i).Caption, list.Item(i).Exact);
+  return entries;
+}
+
+std::vector<Texts> Entries(const std::vector<TListItem>& rows) {
+  std::vector<Texts> entries;
+  for (const TListItem& row : rows) entries.emplace_back(row.Caption, row.Exact);
+  return entries;
 }
 
 class HostSession {
@@ -192,19 +224,19 @@ class HostSession {
     }
   }
 
-  /// The data file a shutdown writes loads back as the list it held.
+  /// The data file and the exact texts a shutdown writes load back as the list it held.
   void ShutDown() {
     // A list that start-up could not read is merged into the save; not so here.
     const bool saves = AdvConfigForm && !Plugin().data_file_path.empty() && !Plugin().data_file_unread;
     const std::string path = Plugin().data_file_path;
-    const std::vector<std::string> held = AdvConfigForm ? Texts(AdvConfigForm->lvwClipboard) : std::vector<std::string>{};
+    const std::vector<Texts> held = AdvConfigForm ? Entries(AdvConfigForm->lvwClipboard) : std::vector<Texts>{};
     if (PluginFunc_DoShutDown() != 1) fuzz::Violated("DoShutDown did not return 1");
     if (!saves || AdvConfigForm) return;  // nothing to save, or the save failed and was reported
     std::vector<TListItem> rows;
-    const DataFileReport report = ReadDataFile(files_, path, &rows);
-    if (!report.Whole() || rows.size() != held.size()) fuzz::Violated("the shutdown save is not the list it held");
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i].Caption != held[i]) fuzz::Violated("the shutdown save is not the list it held");
+    const DataFileReport report = ReadDataFile(files_, path, &rows, /*with_key=*/true);
+    if (!report.Whole()) fuzz::Violated("the shutdown save is not the list it held");
+    (void)LoadExactTexts(files_, path, report.key, rows);
+    if (Entries(rows) != held) fuzz::Violated("the shutdown save is not the list it held, with its exact texts");
   }
 
   /// The process ends in the middle of anything and the host loads the library again.
@@ -298,15 +330,15 @@ class HostSession {
     const std::int32_t first = AnyNumber();
     const std::int32_t second = in_.ConsumeIntegralInRange(0, 7) == 0 ? AnyNumber() : first;
     const std::int32_t row = AnyNumber();
-    const std::vector<std::string> before = AdvConfigForm ? Texts(AdvConfigForm->lvwClipboard) : std::vector<std::string>{};
+    const std::vector<Texts> before = AdvConfigForm ? Entries(AdvConfigForm->lvwClipboard) : std::vector<Texts>{};
     const std::int32_t answer = PluginFunc_Allow_ProcessTrigger(0, 0, 0, first, second, 0, 0, row);
     if (first != second) {
       if (answer != 0) fuzz::Violated("a launch with two numbers that differ was handled");
-      if (AdvConfigForm && Texts(AdvConfigForm->lvwClipboard) != before) fuzz::Violated("a refused launch changed the list");
+      if (AdvConfigForm && Entries(AdvConfigForm->lvwClipboard) != before) fuzz::Violated("a refused launch changed the list");
       return;
     }
     if (!AdvConfigForm) return;
-    const std::vector<std::string> after = Texts(AdvConfigForm->lvwClipboard);
+    const std::vector<Texts> after = Entries(AdvConfigForm->lvwClipboard);
     const bool names_entry = row >= 0 && static_cast<std::size_t>(row) < before.size();
     if (!names_entry) {
       if (answer != 1) fuzz::Violated("a launch of no entry did not answer 1");
@@ -314,17 +346,28 @@ class HostSession {
       return;
     }
     if (after.size() > before.size()) fuzz::Violated("a launch grew the list");
-    if (answer == 1 && !locked_ && sim_.clipboard.GetText() != before[static_cast<std::size_t>(row)])
+    const Texts& launched = before[static_cast<std::size_t>(row)];
+    if (answer == 1 && !locked_ && sim_.clipboard.GetText() != launched.first)
       fuzz::Violated("a launched text is not on the clipboard");
-    if (answer == 1 && (after.empty() || after.back() != before[static_cast<std::size_t>(row)]))
+    // Programs that read the Unicode text get the text exactly as it was copied.
+    if (answer == 1 && !locked_ && !launched.second.empty() && sim_.clipboard.GetUnicodeText() != launched.second)
+      fuzz::Violated("a launched exact text is not the clipboard's Unicode text");
+    if (answer == 1 && (after.empty() || after.back() != launched))
       fuzz::Violated("a launched entry is not the newest");
   }
 
+  /// Another program copies code page text, or Unicode text: chosen, or any bytes, which
+  /// need not be well-formed UTF-8.
   void Copy() {
     std::string text;
-    switch (in_.ConsumeIntegralInRange(0, 3)) {
+    switch (in_.ConsumeIntegralInRange(0, 5)) {
       case 0: text = std::string(in_.ConsumeIntegralInRange<std::size_t>(0, 12000), 'x'); break;
       case 1: text = kSearchTexts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kSearchTexts) - 1)]; break;
+      case 4:
+        sim_.clipboard.CopyUnicodeFromOtherProgram(
+            kUnicodeTexts[in_.ConsumeIntegralInRange<std::size_t>(0, std::size(kUnicodeTexts) - 1)]);
+        return;
+      case 5: sim_.clipboard.CopyUnicodeFromOtherProgram(in_.ConsumeRandomLengthString(64)); return;
       default: text = in_.ConsumeRandomLengthString(64); break;
     }
     sim_.clipboard.CopyFromOtherProgram(text, in_.ConsumeIntegralInRange(0, 7) == 0);

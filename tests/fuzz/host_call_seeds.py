@@ -11,6 +11,10 @@ KEYS = ["displayname", "versionstring", "releasedatestring", "author", "updateur
         "shortdescription", "longdescription", "advconfigstring", "readmestring", "iconfilename",
         "regexstr", "regexfilterstr", "keywordstr", "scorestr", "aliasstr", "AliasStr", "aliasstr ",
         "notifysearchcallback", ""]
+# The fuzzer's Unicode texts (UTF-8), in its order.
+UNICODE_TEXTS = ["\u2192 A", "\u2190 A", "? A", "Z\u00fcrich \u2192 \u6771\u4eac \U0001F600 na\u00efve",
+                 "Z\u00fcrich na\u00efve", "e\u0301 \u05e9\u05dc\u05d5\u05dd", "\ud800 lone",
+                 "\u2713 before\0after", "`\u2014"]
 YES, NO, OK = 0, 1, 2  # positions in the fuzzer's list of answers
 
 
@@ -61,15 +65,25 @@ class Session:
 
     def copy(self, text):
         self.step(9)
-        self.number(2, 0, 3)
+        self.number(2, 0, 5)
         self.text(text)
         self.number(1, 0, 7)  # no marker
 
     def copy_of_length(self, length):
         self.step(9)
-        self.number(0, 0, 3)
+        self.number(0, 0, 5)
         self.number(length, 0, 12000)
         self.number(1, 0, 7)
+
+    def copy_unicode(self, text):
+        """Another program copies Unicode text: one of the fuzzer's, or any bytes."""
+        self.step(9)
+        if isinstance(text, str):
+            self.number(4, 0, 5)
+            self.number(UNICODE_TEXTS.index(text), 0, len(UNICODE_TEXTS) - 1)
+        else:
+            self.number(5, 0, 5)
+            self.text(text)
 
     def answer(self, which):
         self.step(11)
@@ -194,6 +208,37 @@ def sessions():
     s.search("`t\x00")
     s.search("\x00`")
     yield "nul_after_command", s
+
+    # Texts the code page lacks characters of: copies told apart by their exact texts, a
+    # launch that puts the exact text back, and a shutdown and fresh start that keep them.
+    s = Session()
+    s.init()
+    for text in UNICODE_TEXTS:
+        s.copy_unicode(text)
+    s.copy(b"? A")
+    s.copy_unicode("\u2192 A")
+    s.copy_unicode(b"\xff\xfe ill-formed \xe2\x86")
+    s.search("")
+    for number in (0, 1, 2, 3):
+        s.fetch(number, 200)
+    s.launch(0)
+    s.launch(1)
+    s.step(1)  # shutdown: the data file and the exact texts read back
+    s.step(2); s.number(0, 0, 255); s.number(7, 0, 9)  # a fresh start
+    s.launch(2)
+    s.copy_unicode("\u2190 A")
+    s.step(1)
+    yield "unicode_copies", s
+
+    # A second start-up in a folder without a data file makes one of the list in memory: its
+    # exact texts go with it, and "→ A" stays apart from a code page copy of "? A".
+    s = Session()
+    s.init()
+    s.copy_unicode("\u2192 A")
+    s.copy(b"? A")
+    s.step(0)
+    s.number(1, 0, 9)
+    yield "second_start_elsewhere", s
 
 
 def main():
