@@ -12,6 +12,9 @@
 #include "platform/sim/FaultyFiles.h"
 #include "platform/sim/SimDesktop.h"
 #include "store/SmartListView.h"
+#include "TempFolder.h"
+#include "TestSupport.h"
+#include "ui/AdvConfigFormUnit.h"
 
 namespace quib::test {
 
@@ -85,6 +88,38 @@ struct FaultyDesktop {
   FaultyFiles files{sim.files};
   Desktop desktop{sim.clipboard, sim.clipboard, sim.processes, sim.sound, sim.dialogs,
                   files,         sim.clock,     sim.shell,     sim.windowing};
+};
+
+/// The library loaded over a FaultyDesktop and a temp folder, as a host loads it again and
+/// again: attached on set-up, shut down and unloaded on tear-down.
+class RestartedPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HostRecorder::Commands().clear();
+    OnProcessAttach(fs.desktop);
+  }
+  void TearDown() override {
+    fs.files.Restart();
+    PluginFunc_DoShutDown();
+    OnUnload();
+  }
+  void Init() { PluginFunc_DoInit(folder.File("QuibVault.dll").c_str(), 7, 0, 0, 0, &HostRecorder::Callback); }
+  /// The process ended (with or without a shutdown) and the host loads the library again;
+  /// the caller starts it.
+  void Restart() {
+    OnUnload();
+    fs.files.Restart();
+    HostRecorder::Commands().clear();
+    fs.sim.dialogs.shown.clear();
+    OnProcessAttach(fs.desktop);
+  }
+  TSmartListView& list() { return AdvConfigForm->lvwClipboard; }
+  std::vector<std::string>& commands() { return HostRecorder::Commands(); }
+  std::vector<SimDialogs::Box>& boxes() { return fs.sim.dialogs.shown; }
+
+  FaultyDesktop fs;
+  TempFolder folder;
+  std::string data = folder.File("quibvault_data.dat");
 };
 
 }  // namespace quib::test

@@ -106,27 +106,13 @@ TEST_F(ExactTextCaptureTest, ALaunchPutsTheExactTextBackWhetherRecordingOrNot) {
   EXPECT_TRUE(commands().empty());
 }
 
-class ExactTextFileTest : public ::testing::Test {
+class ExactTextFileTest : public RestartedPluginTest {
  protected:
-  void SetUp() override {
-    HostRecorder::Commands().clear();
-    OnProcessAttach(fs.desktop);
-  }
-  void TearDown() override {
-    fs.files.Restart();
-    PluginFunc_DoShutDown();
-    OnUnload();
-  }
-  void Init() { PluginFunc_DoInit(folder.File("QuibVault.dll").c_str(), 7, 0, 0, 0, &HostRecorder::Callback); }
+  /// The host loads and starts the plugin again.
   void Restart() {
-    OnUnload();
-    fs.files.Restart();
-    HostRecorder::Commands().clear();
-    fs.sim.dialogs.shown.clear();
-    OnProcessAttach(fs.desktop);
+    RestartedPluginTest::Restart();
     Init();
   }
-  TSmartListView& list() { return AdvConfigForm->lvwClipboard; }
   void Record(const std::vector<Copied>& texts) {
     AdvConfigForm->SetRecordingState(true);
     for (const Copied& text : texts) fs.sim.clipboard.CopyUnicodeFromOtherProgram(text.exact);
@@ -136,11 +122,6 @@ class ExactTextFileTest : public ::testing::Test {
     for (std::size_t i = 0; i < list().Count(); ++i) exacts.push_back(list().Item(i).Exact);
     return exacts;
   }
-  std::vector<std::string>& commands() { return HostRecorder::Commands(); }
-
-  FaultyDesktop fs;
-  TempFolder folder;
-  std::string data = folder.File("quibvault_data.dat");
   std::string exact = ExactTextsPath(data);
 };
 

@@ -15,45 +15,18 @@ namespace {
 
 using Op = FaultyFiles::Op;
 
-class PluginPersistenceTest : public ::testing::Test {
+class PluginPersistenceTest : public RestartedPluginTest {
  protected:
-  void SetUp() override {
-    HostRecorder::Commands().clear();
-    OnProcessAttach(fs.desktop);
-  }
-  void TearDown() override {
-    fs.files.Restart();
-    PluginFunc_DoShutDown();
-    OnUnload();
-  }
-  void Init() {
-    PluginFunc_DoInit(folder.File("QuibVault.dll").c_str(), 7, 0, 0, 0, &HostRecorder::Callback);
-  }
-  /// The process ended (with or without a shutdown) and the host loads the library again.
-  void Restart() {
-    OnUnload();
-    fs.files.Restart();
-    HostRecorder::Commands().clear();
-    boxes().clear();
-    OnProcessAttach(fs.desktop);
-  }
   void RemoveAllFiles() {
     for (const auto& entry : std::filesystem::directory_iterator(StdFiles::NativePath(folder.Path())))
       std::filesystem::remove_all(entry.path());
   }
-  TSmartListView& list() { return AdvConfigForm->lvwClipboard; }
   /// The list a data file holds.
   std::vector<Row> StoredRows(const std::string& path) {
     TSmartListView loaded(fs.sim.files, fs.sim.dialogs);
     loaded.LoadFromFile(path);
     return RowsOf(loaded);
   }
-  std::vector<std::string>& commands() { return HostRecorder::Commands(); }
-  std::vector<SimDialogs::Box>& boxes() { return fs.sim.dialogs.shown; }
-
-  FaultyDesktop fs;
-  TempFolder folder;
-  std::string data = folder.File("quibvault_data.dat");
   std::string settings = folder.File("QuibVault_settings.cfg");
   const std::vector<Row> stored{{"first", {"09/01/2009", "notepad.exe"}, 0}, {"second", {}, -1}};
 };
