@@ -264,6 +264,16 @@ void EndHelper(PROCESS_INFORMATION& process, HANDLE quit) {
   CloseHandle(process.hProcess);
 }
 
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char byte : bytes) {
+    hex += kDigits[static_cast<unsigned char>(byte) >> 4];
+    hex += kDigits[static_cast<unsigned char>(byte) & 0xF];
+  }
+  return hex;
+}
+
 std::string HelperName() {
   static int instance = 0;
   std::string name = "QuibTestHelper-";
@@ -317,10 +327,12 @@ OtherProgram::OtherProgram(Action action, const std::string& text, DWORD hold_ms
                           : action == Action::CopyPublic       ? "public "
                           : action == Action::CopyThenHold     ? "copy-hold "
                           : action == Action::CopyWhileHolding ? "hold-copy "
+                          : action == Action::CopyUnicode      ? "copy-unicode "
                                                                : "hold ";
   arguments += name_;
   if (action == Action::CopyThenHold) arguments += " " + std::to_string(hold_ms);
-  process_ = StartHelper(arguments + " " + text);
+  // A Unicode text goes as hex: the command line would pass it through the code page.
+  process_ = StartHelper(arguments + " " + (action == Action::CopyUnicode ? Hex(text) : text));
   // The helper sets the ready event once it did its part; meanwhile our plugin handles the
   // change notifications on this thread, except while a hold that follows a copy starts.
   // NOTE: the system tells the first viewer of a change without waiting for it, so the

@@ -132,6 +132,8 @@ class OtherProgram {
     CopyThenHold,
     /// Opens the clipboard, copies and keeps it open until LetGo().
     CopyWhileHolding,
+    /// Copies the text, UTF-8, as Unicode text alone (the system makes its code page's text).
+    CopyUnicode,
   };
   OtherProgram(Action action, const std::string& text = std::string(), DWORD hold_ms = 0);
   ~OtherProgram();

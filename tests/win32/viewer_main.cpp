@@ -7,6 +7,10 @@
 //   qv_test_viewer private NAME TEXT  the same, marked as not for the clipboard history;
 //   qv_test_viewer ignore NAME TEXT   the same, marked for clipboard viewers to ignore;
 //   qv_test_viewer public NAME TEXT   the same, marked as allowed in the clipboard history;
+//   qv_test_viewer copy-unicode NAME HEX
+//                                  copies the UTF-8 text whose bytes HEX spells (two hex
+//                                  digits a byte, so that no code page meets it on the
+//                                  command line) as Unicode text only, then signals NAME.ready;
 //   qv_test_viewer hold NAME       holds the clipboard open, then signals NAME.ready;
 //   qv_test_viewer copy-hold NAME MS TEXT
 //                                  copies TEXT and at once opens the clipboard again, as a
@@ -29,8 +33,12 @@
 //                                  the same, and writes the performance counter as each
 //                                  copy begins and ends to FILE, one line per copy;
 //   qv_test_viewer edit-text CLASS prints the text of the edit field in the top-level
-//                                  window of CLASS (Wine's notepad: "Notepad").
+//                                  window of CLASS (Wine's notepad: "Notepad");
+//   qv_test_viewer edit-text-utf8 CLASS
+//                                  the same, read as Unicode and printed as UTF-8.
 // Each keeps pumping messages until NAME.quit is signalled (a clipboard owner must).
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -86,6 +94,38 @@ void PutTextWhileOpen(const std::string& text) {
   SetClipboardData(CF_TEXT, memory);
 }
 
+/// The bytes two hex digits each spell; empty for anything else.
+std::string FromHex(const std::string& hex) {
+  std::string bytes;
+  if (hex.size() % 2 != 0) return bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    char* end = nullptr;
+    const std::string pair = hex.substr(i, 2);
+    const long value = std::strtol(pair.c_str(), &end, 16);
+    if (end != pair.c_str() + 2) return std::string();
+    bytes += static_cast<char>(value);
+  }
+  return bytes;
+}
+
+std::wstring Utf8ToWide(const std::string& text) {
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                           wide.data(), static_cast<int>(wide.size()))));
+  return wide;
+}
+
+/// Puts the UTF-8 text as Unicode text alone: the system makes the code page's text of it
+/// for programs that ask for that.
+void PutUnicodeTextWhileOpen(const std::string& utf8) {
+  EmptyClipboard();
+  const std::wstring wide = Utf8ToWide(utf8);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
+  memcpy(GlobalLock(memory), wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+}
+
 int OtherProgram(const std::string& action, const std::string& name, const std::string& text,
                  DWORD hold_ms = 0) {
   HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (name + ".ready").c_str());
@@ -110,7 +150,10 @@ int OtherProgram(const std::string& action, const std::string& name, const std::
     PumpUntil(quit);
     return 0;
   }
-  if (action != "hold") {
+  if (action == "copy-unicode") {
+    PutUnicodeTextWhileOpen(text);
+    CloseClipboard();
+  } else if (action != "hold") {
     PutTextWhileOpen(text);
     if (action == "secret") {
       SetClipboardData(RegisterClipboardFormatA("ExcludeClipboardContentFromMonitorProcessing"),
@@ -225,6 +268,26 @@ int main(int argc, char** argv) {
     SendMessageA(edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     std::fputs(text, stdout);
     return 0;
+  }
+  if (first == "edit-text-utf8" && argc == 3) {
+    HWND window = FindWindowA(argv[2], nullptr);
+    HWND edit = window ? FindWindowExA(window, nullptr, "Edit", nullptr) : nullptr;
+    if (!edit) return 5;
+    std::wstring text(static_cast<std::size_t>(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    std::string utf8(text.size() * 3, '\0');
+    utf8.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                             utf8.data(), static_cast<int>(utf8.size()), nullptr,
+                                                             nullptr)));
+    _setmode(_fileno(stdout), _O_BINARY);  // the bytes as they are, line ends included
+    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    return 0;
+  }
+  if (first == "copy-unicode" && argc == 4) {
+    const std::string text = FromHex(argv[3]);
+    if (text.empty() && argv[3][0] != '\0') return 2;
+    return OtherProgram(first, argv[2], text);
   }
   if (first == "burst-log" && (argc == 6 || argc == 7)) {
     return Burst(std::atoi(argv[3]), std::atoll(argv[4]), argv[5],

@@ -4,14 +4,42 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "capture/UnicodeText.h"
 #include "util/ScopedFlag.h"
 
 namespace quib {
+namespace {
+
+/// Writes the UTF-8 text as UTF-16 into a buffer of capacity units, terminator included,
+/// without allocating: a character that does not fit whole is left out, with all after it.
+void ShowExact(std::string_view text, wchar_t* out, int capacity) {
+  int at = 0;
+  while (!text.empty()) {
+    const char32_t c = TakeUtf8(text);
+    if (c >= 0x10000) {
+      if (at + 2 > capacity - 1) break;
+      out[at++] = static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+      out[at++] = static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      if (at + 1 > capacity - 1) break;
+      out[at++] = static_cast<wchar_t>(c);
+    }
+  }
+  out[at] = L'\0';
+}
+
+}  // namespace
 
 Win32ClipListView::Win32ClipListView(HWND list, TClipListView& rows) : list_(list), rows_(rows) {
+  // NOTE: a list asks its parent at creation which notifications it wants; the window, an
+  // ANSI window whose procedure is still the default one then, answers ANSI. Rows hold
+  // texts the code page lacks, so the list is told to send its texts' notifications as
+  // Unicode. Should it ask again, the ANSI ones still show the code page's texts.
+  SendMessageA(list_, CCM_SETUNICODEFORMAT, TRUE, 0);
   SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
   for (std::size_t i = 0; i < rows_.Columns.size(); ++i) {
     const TListColumn& column = rows_.Columns[i];
@@ -119,12 +147,53 @@ void Win32ClipListView::PullColumnWidths() {
   }
 }
 
+// NOTE: the window's font is a bitmap face that holds the code page's characters only: any
+// other comes out as a bar, and Wine links no other font to a bitmap face. A row's exact
+// text is drawn in the outline face of the same design and height instead, which has more
+// characters and which the system links to fonts that have others.
+HFONT Win32ClipListView::ExactTextFont() {
+  if (!exact_text_font_.get()) {
+    LOGFONTA face{};
+    if (const auto shown = reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0)))
+      GetObjectA(shown, sizeof face, &face);
+    else
+      face.lfHeight = -11;
+    lstrcpynA(face.lfFaceName, "Microsoft Sans Serif", LF_FACESIZE);
+    face.lfCharSet = DEFAULT_CHARSET;
+    face.lfOutPrecision = OUT_TT_ONLY_PRECIS;
+    exact_text_font_.reset(CreateFontIndirectA(&face));
+  }
+  return exact_text_font_.get();
+}
+
+LRESULT Win32ClipListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
+  switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+      const std::size_t row = draw.nmcd.dwItemSpec;
+      return row < rows_.Count() && !std::as_const(rows_).Item(row).Exact.empty() ? CDRF_NOTIFYSUBITEMDRAW
+                                                                                 : CDRF_DODEFAULT;
+    }
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+      // The other columns keep the list's own font.
+      const HFONT font = draw.iSubItem == 0 ? ExactTextFont()
+                                            : reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0));
+      if (!font) return CDRF_DODEFAULT;
+      SelectObject(draw.nmcd.hdc, font);
+      return CDRF_NEWFONT;
+    }
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
 LRESULT Win32ClipListView::Notify(NMHDR& header) {
   switch (header.code) {
     case LVN_GETDISPINFOA:
     case LVN_GETDISPINFOW: {
-      auto& info = reinterpret_cast<NMLVDISPINFOA&>(header);
-      LVITEMA& item = info.item;
+      // The two differ only in the text buffer's character type.
+      LVITEMA& item = reinterpret_cast<NMLVDISPINFOA&>(header).item;
       if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= rows_.Count() ||
           !item.pszText || item.cchTextMax <= 0)
         return 0;
@@ -139,6 +208,8 @@ LRESULT Win32ClipListView::Notify(NMHDR& header) {
         const std::size_t length = std::min(text->size(), static_cast<std::size_t>(item.cchTextMax - 1));
         text->copy(item.pszText, length);
         item.pszText[length] = '\0';
+      } else if (item.iSubItem == 0 && !entry.Exact.empty()) {
+        ShowExact(entry.Exact, reinterpret_cast<wchar_t*>(item.pszText), item.cchTextMax);
       } else {
         auto* wide = reinterpret_cast<wchar_t*>(item.pszText);
         const int length = MultiByteToWideChar(CP_ACP, 0, text->data(),
@@ -148,6 +219,9 @@ LRESULT Win32ClipListView::Notify(NMHDR& header) {
       }
       return 0;
     }
+    case NM_CUSTOMDRAW:
+      // The header's drawing is not the rows'.
+      return header.hwndFrom == list_ ? CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header)) : CDRF_DODEFAULT;
     case LVN_ITEMCHANGED: {
       if (showing_rows_) return 0;
       const auto& change = reinterpret_cast<NMLISTVIEW&>(header);

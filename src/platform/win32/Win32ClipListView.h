@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include "platform/win32/Win32Handles.h"
 #include "ui/ClipListView.h"
 
 namespace quib {
@@ -25,7 +26,8 @@ class Win32ClipListView final : public ListRowsView {
   /// The window shows or hides the list; a list shown again shows the rows anew if they
   /// changed meanwhile.
   void SetShown(bool shown);
-  /// The list's notifications: texts of the rows in view, the user's selection, column widths.
+  /// The list's notifications: texts of the rows in view (a row's exact text where it has
+  /// one, asked as Unicode), the user's selection, column widths.
   LRESULT Notify(NMHDR& header);
   /// Takes the column widths the user dragged into the rows' columns.
   void PullColumnWidths();
@@ -41,6 +43,10 @@ class Win32ClipListView final : public ListRowsView {
   void ShowSelection();
   /// Whether the list hears of a change of the rows now; a hidden one notes that it missed one.
   bool Hears();
+  /// Draws a row's exact text in a font that can show it.
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& draw);
+  /// The font of the exact texts, made at first need; null when it cannot be made.
+  HFONT ExactTextFont();
 
   HWND list_;
   TClipListView& rows_;
@@ -49,6 +55,7 @@ class Win32ClipListView final : public ListRowsView {
   bool stale_ = true;
   /// Set while the list shows the rows' state, so that its echo is not taken back.
   bool showing_rows_ = false;
+  win32::GdiObject<HFONT> exact_text_font_;
 };
 
 }  // namespace quib
