@@ -21,8 +21,9 @@ class Output {
   }
   void Write(std::string_view text) const {
     if (console_) {
-      // NOTE: a console shows what its font has; a character it cannot show is drawn as a
-      // stand-in, and a failed write ends nothing.
+      // NOTE: a console shows what its font has and draws a stand-in for the rest (Wine's
+      // keeps one UTF-16 unit a cell, so an emoji shows as two U+FFFD); a failed write ends
+      // nothing.
       const std::wstring wide = Wide(text);
       DWORD written = 0;
       WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
@@ -104,18 +105,23 @@ std::optional<std::string> Console::ReadLine() {
     return PipedLine(bytes, first, [](std::string_view ansi) { return FromAnsi(ansi); });
   }
   // NOTE: the console's own line editing gives the line as typed, in UTF-16, with its line
-  // end; a line longer than the buffer comes in several reads.
+  // end; a line longer than the buffer comes in several reads. Ctrl+D and Ctrl+Z end the read
+  // at once (the wake-up mask), as Ctrl+D ends a Unix terminal's line.
   const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+  CONSOLE_READCONSOLE_CONTROL control{};
+  control.nLength = sizeof control;
+  control.dwCtrlWakeupMask = (1u << kCtrlD) | (1u << kCtrlZ);
   std::u16string read;
   wchar_t buffer[1024];
-  while (read.empty() || read.back() != u'\n') {
+  while (read.empty() || !EndsConsoleRead(read.back())) {
     DWORD count = 0;
-    if (!ReadConsoleW(input, buffer, static_cast<DWORD>(std::size(buffer)), &count, nullptr) || count == 0) {
+    if (!ReadConsoleW(input, buffer, static_cast<DWORD>(std::size(buffer)), &count, &control) || count == 0) {
       if (read.empty()) return std::nullopt;
       break;
     }
     read.append(buffer, buffer + count);
   }
+  if (read.back() != u'\n') Say("\n");  // the console echoed no line end
   return ConsoleLine(read);
 }
 

@@ -115,11 +115,22 @@ inline std::string QuoteArgument(std::string_view text) {
   return quoted;
 }
 
-/// A line as a console's read gives it (UTF-16, with its line end), as UTF-8; nullopt when it
-/// ends the input: Ctrl+Z or Ctrl+D alone on the line.
+/// The control characters that end the input, typed at the start of a line.
+inline constexpr char16_t kCtrlD = 0x04, kCtrlZ = 0x1A;
+
+/// Whether a console's read that gave c last has the whole line: its line end, or Ctrl+D or
+/// Ctrl+Z.
+inline bool EndsConsoleRead(char16_t c) { return c == u'\n' || c == kCtrlD || c == kCtrlZ; }
+
+/// A line as a console's read gives it (UTF-16, up to what ended the read), as UTF-8; nullopt
+/// when it ends the input: Ctrl+D or Ctrl+Z at its start. Either after some text hands that
+/// text on, as Ctrl+D does at a Unix terminal.
 inline std::optional<std::string> ConsoleLine(std::u16string_view read) {
   while (!read.empty() && (read.back() == u'\n' || read.back() == u'\r')) read.remove_suffix(1);
-  if (read == u"\x1a" || read == u"\x04") return std::nullopt;
+  if (!read.empty() && (read.back() == kCtrlD || read.back() == kCtrlZ)) {
+    if (read.size() == 1) return std::nullopt;
+    read.remove_suffix(1);
+  }
   return Utf16ToUtf8(read);
 }
 

@@ -26,6 +26,8 @@ quib_missing_packages() {
   command -v Xvfb >/dev/null || missing+=(xvfb)
   command -v xauth >/dev/null || missing+=(xauth)
   command -v xclip >/dev/null || missing+=(xclip)
+  # The reference host's terminal session runs in a tmux pane.
+  command -v tmux >/dev/null || missing+=(tmux)
   command -v python3 >/dev/null || missing+=(python3)
   # Wine's own "MS Sans Serif", Tahoma and Marlett: the window's font and caption buttons.
   [ -f /usr/share/wine/fonts/ms_sans_serif.ttf ] || missing+=(fonts-wine)

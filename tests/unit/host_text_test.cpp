@@ -1,5 +1,5 @@
 // The reference host's text rules: the alias and the rest, result numbers, narrowing to the
-// words typed, and texts shown on one console line.
+// words typed, texts shown on one console line, and the user's lines read as Unicode.
 #include <gtest/gtest.h>
 
 #include "HostText.h"
@@ -44,6 +44,49 @@ TEST(HostText, ArgumentsComeBackAsTheyWereQuoted) {
   EXPECT_EQ(QuoteArgument(R"(say "hi")"), R"(say \"hi\")");
   EXPECT_EQ(QuoteArgument(R"(C:\dir\)"), R"(C:\dir\\)");
   EXPECT_EQ(QuoteArgument(R"(a\"b)"), R"(a\\\"b)");
+}
+
+TEST(HostText, AConsoleLineKeepsEveryCharacterAndEndsTheInputOnlyOnCtrlDOrCtrlZAlone) {
+  const struct {
+    std::u16string read;
+    std::optional<std::string> line;
+  } cases[] = {
+      {u":copy Sm\u00f8rrebr\u00f8d \u2192 ok\r\n", ":copy Sm\u00f8rrebr\u00f8d \u2192 ok"},
+      {u"Z\u00fcrich \u6771\u4eac \U0001F600\r\n", "Z\u00fcrich \u6771\u4eac \U0001F600"},
+      {u"\r\n", ""},
+      {u"half \xD83D\r\n", "half \xED\xA0\xBD"},  // a lone surrogate, kept as its three bytes
+      {u"\x04", std::nullopt},
+      {u"\x1a\r\n", std::nullopt},
+      {u"qv\x04", "qv"},  // after some text, it hands that text on
+      {u"a\x04" u"b\r\n", "a\x04" "b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConsoleLine(c.read), c.line) << ::testing::PrintToString(c.line);
+    EXPECT_TRUE(EndsConsoleRead(c.read.back()));
+  }
+  EXPECT_FALSE(EndsConsoleRead(u'\r'));
+  EXPECT_FALSE(EndsConsoleRead(u'a'));
+}
+
+TEST(HostText, APipedLineIsUtf8OrElseTheCodePagesText) {
+  const auto latin1 = [](std::string_view bytes) {
+    std::string utf8;
+    for (const char c : bytes) AppendUtf8(utf8, static_cast<unsigned char>(c));
+    return utf8;
+  };
+  const struct {
+    std::string bytes;
+    bool first;
+    std::string line;
+  } cases[] = {
+      {"Gr\u00fc\u00dfe \u2014 \u201cquoted\u201d \u2713\r", false, "Gr\u00fc\u00dfe \u2014 \u201cquoted\u201d \u2713"},
+      {"\xEF\xBB\xBFqv", true, "qv"},
+      {"\xEF\xBB\xBFqv", false, "\xEF\xBB\xBFqv"},
+      {"caf\xE9 latin", false, "caf\u00e9 latin"},
+      {"\xC3\x28", false, "\u00c3("},
+      {"", true, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PipedLine(c.bytes, c.first, latin1), c.line) << c.bytes;
 }
 
 }  // namespace
