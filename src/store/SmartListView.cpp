@@ -548,8 +548,8 @@ SaveResult SaveDataFileWithBackup(TSmartListView& list, const std::string& data_
   CommitAtomically(files, data_file_path, data);
   if (exact_prepared)
     CommitAtomically(files, exact_path, exact);
-  else if (!exact_texts && files.FileExists(exact_path))
-    files.Delete(exact_path);  // an older list's texts
+  else if (!exact_texts && files.FileExists(exact_path) && !files.Replace(exact_path, exact_path + ".bak"))
+    files.Delete(exact_path);  // an older list's texts: they go with the data file's backup
   if (exact_failure) std::rethrow_exception(exact_failure);
   return SaveResult::kSaved;
 }

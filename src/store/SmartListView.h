@@ -254,7 +254,7 @@ class RowsUpdate {
 /// file; kNothingSaved when the ".tmp" file was gone or short after writing.
 /// The exact texts file goes the same way, its ".tmp" file written before either file is
 /// replaced, so that the data file never takes its place without its texts written beside
-/// it; without exact texts in the list the file is deleted. When the exact texts cannot be
+/// it; without exact texts in the list the file becomes the backup beside the data file's. When the exact texts cannot be
 /// written the data file is still saved, and the failure then thrown.
 SaveResult SaveDataFileWithBackup(TSmartListView& list, const std::string& data_file_path);
 

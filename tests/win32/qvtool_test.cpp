@@ -1,7 +1,9 @@
 // qvtool.exe on data files the real DLL wrote: show and check tell what the file holds, and
-// an export imported and merged back is a file the DLL loads and saves unchanged.
+// an export imported and merged back is a file the DLL loads and saves unchanged; texts the
+// code page lacks characters of come back exactly, through the exact texts file beside it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <string>
@@ -101,12 +103,13 @@ class QvToolExe : public ::testing::Test {
  protected:
   /// Starts the DLL from the folder with recording on, lets another program copy texts, and
   /// shuts it down, which writes the data file.
-  void RecordWithTheDll(const std::vector<std::string>& texts) {
+  void RecordWithTheDll(const std::vector<std::string>& texts,
+                        OtherProgram::Action copy = OtherProgram::Action::Copy) {
     folder.Write("QuibVault_settings.cfg", Settings("0"));
     LoadedPlugin plugin(folder);
     plugin.DoInit();
     for (const std::string& text : texts) {
-      OtherProgram other(OtherProgram::Action::Copy, text);
+      OtherProgram other(copy, text);
       ASSERT_TRUE(other.done()) << "the other program could not copy";
       PumpFor(300);  // the change notification reaches the monitor on this thread
     }
@@ -197,6 +200,59 @@ TEST_F(QvToolExe, AnExportImportedAndMergedBackIsLoadedAndSavedByTheDllUnchanged
     plugin.DoShutDown();
   }
   EXPECT_EQ(folder.Read("quibvault_data.dat"), merged_bytes);
+}
+
+TEST_F(QvToolExe, TextsTheCodePageLacksCharactersOfAreShownExportedAndImportedExactly) {
+  // Two that differ only outside the code page; CJK, an emoji (a surrogate pair), Hebrew;
+  // and characters the system's conversion gives a best fit for ("A" for U+0100, 0xB4 for
+  // the combining acute accent) rather than "?".
+  const std::string right = Ours("\xE2\x86\x92 A"), left = Ours("\xE2\x86\x90 A"),
+                    mixed = Ours("Z\xC3\xBCrich \xE2\x86\x92 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x98\x80 "
+                                 "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D"),
+                    best_fit = Ours("\xC4\x80 cafe\xCC\x81");
+  RecordWithTheDll({right, left, mixed, best_fit}, OtherProgram::Action::CopyUnicode);
+  ASSERT_TRUE(folder.Exists("quibvault_data.exact"));
+  const std::string data_bytes = folder.Read("quibvault_data.dat");
+  const std::string exact_bytes = folder.Read("quibvault_data.exact");
+
+  const Finished shown = RunQvTool("show " + Quoted(data));
+  EXPECT_EQ(shown.status, 0u) << shown.err;
+  EXPECT_EQ(shown.err, "");
+  const std::vector<std::string> lines = Lines(shown.out);
+  for (const std::string& text : {right, left, mixed, best_fit})
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.ends_with("  " + text); }))
+        << text << " in UTF-8:\n" << shown.out;
+
+  const Finished checked = RunQvTool("check " + Quoted(data));
+  EXPECT_EQ(checked.status, 0u) << checked.out;
+  const std::regex records("exact texts:  [0-9]+ records in " + RegexEscaped(folder.File("quibvault_data.exact")) +
+                           ", for this data file");
+  EXPECT_TRUE(std::regex_search(checked.out, records)) << checked.out;
+
+  const std::string json = folder.File("history.json");
+  const Finished exported = RunQvTool("export " + Quoted(data) + " -o " + Quoted(json));
+  ASSERT_EQ(exported.status, 0u) << exported.err;
+  for (const std::string& text : {right, left, mixed, best_fit})
+    EXPECT_NE(folder.Read("history.json").find("\"exact\": \"" + text + "\""), std::string::npos) << text;
+  const Finished imported = RunQvTool("import " + Quoted(json) + " " + Quoted(folder.File("copy.dat")));
+  ASSERT_EQ(imported.status, 0u) << imported.err;
+  EXPECT_EQ(folder.Read("copy.dat"), data_bytes) << "export then import gives the same bytes";
+  EXPECT_EQ(folder.Read("copy.exact"), exact_bytes) << "and the same exact texts file";
+
+  // The DLL takes an imported history whole, exact texts too: with recording stopped, its
+  // shutdown writes both files back as they were, and it reports nothing.
+  const Finished replaced = RunQvTool("import " + Quoted(json) + " " + Quoted(data));
+  ASSERT_EQ(replaced.status, 0u) << replaced.err;
+  folder.Write("QuibVault_settings.cfg", Settings("1"));
+  HostCommands().clear();
+  {
+    LoadedPlugin plugin(folder);
+    plugin.DoInit();
+    EXPECT_EQ(HostCommands(), "");
+    plugin.DoShutDown();
+  }
+  EXPECT_EQ(folder.Read("quibvault_data.dat"), data_bytes);
+  EXPECT_EQ(folder.Read("quibvault_data.exact"), exact_bytes);
 }
 
 }  // namespace

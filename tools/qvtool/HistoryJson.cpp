@@ -6,6 +6,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "capture/UnicodeText.h"
+
 namespace quib::qvtool {
 namespace {
 
@@ -16,6 +18,35 @@ using Json = nlohmann::json;
 using OrderedJson = nlohmann::ordered_json;
 
 constexpr unsigned kDefaultCodePage = 1252;
+
+/// Whether a text as Utf16ToUtf8 makes it holds an unpaired surrogate, which a JSON string
+/// cannot carry in UTF-8.
+bool HasUnpairedSurrogate(std::string_view text) {
+  while (!text.empty()) {
+    const char32_t c = TakeUtf8(text);
+    if (c >= 0xD800 && c <= 0xDFFF) return true;  // a pair is one character of four bytes
+  }
+  return false;
+}
+
+/// The character (counted from 1) from which exact is no longer a text whose code page form
+/// is caption, or 0 when it is one. Each UTF-16 unit of exact stands for one byte of caption:
+/// the code page's own byte where the page holds the character, and where it lacks it,
+/// whatever the system's conversion made of it: "?", or a best fit such as 0xB4 for U+0301.
+std::size_t PartingCharacter(const CodePage& code_page, std::string_view exact, std::string_view caption) {
+  std::size_t character = 0;
+  while (!exact.empty()) {
+    ++character;
+    const std::string_view rest = exact;
+    const char32_t c = TakeUtf8(exact);
+    const std::size_t units = c >= 0x10000 ? 2 : 1;
+    if (caption.size() < units) return character;
+    const std::optional<std::string> held = code_page.FromUtf8(rest.substr(0, rest.size() - exact.size()));
+    if (held && caption.front() != held->front()) return character;
+    caption.remove_prefix(units);
+  }
+  return caption.empty() ? 0 : character + 1;
+}
 
 /// Reads one export's fields, each problem reported with the field's place in the JSON.
 class ExportReader {
@@ -46,12 +77,47 @@ class ExportReader {
     return std::move(*bytes);
   }
 
+  /// An exact text: a JSON string, or the array of its UTF-16 code units for a text with an
+  /// unpaired surrogate.
+  std::string Exact(const Json& value, const std::string& where) const {
+    std::string exact;
+    if (value.is_string()) {
+      exact = value.get_ref<const std::string&>();
+    } else if (value.is_array()) {
+      std::u16string units;
+      units.reserve(value.size());
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const Json& unit = value[i];
+        if (!unit.is_number_unsigned() || unit.get<std::uint64_t>() > 0xFFFF)
+          Fail(where + "[" + std::to_string(i) + "]", "must be a UTF-16 code unit, a whole number from 0 to 65535");
+        units += static_cast<char16_t>(unit.get<std::uint64_t>());
+      }
+      exact = Utf16ToUtf8(units);
+    } else {
+      Fail(where, "must be a string, or an array of UTF-16 code units");
+    }
+    // The clipboard's Unicode text ends at its first NUL.
+    if (exact.find('\0') != std::string::npos) Fail(where, "holds a NUL character, which a copied text cannot hold");
+    return exact;
+  }
+
   TListItem Entry(const Json& entry, const std::string& where) const {
     if (!entry.is_object()) Fail(where, "must be an object");
     TListItem item;
     const auto text = entry.find("text");
     if (text == entry.end()) Fail(where, "has no \"text\"");
     item.Caption = Bytes(*text, where + ".text");
+    if (const auto exact = entry.find("exact"); exact != entry.end()) {
+      std::string exact_text = Exact(*exact, where + ".exact");
+      // An exact text the code page's text holds whole is no exact text: a capture keeps none.
+      if (exact_text != code_page_.ToUtf8(item.Caption)) {
+        if (const std::size_t parting = PartingCharacter(code_page_, exact_text, item.Caption))
+          Fail(where + ".exact", "is not the text of " + where + ".text (in code page " +
+                                     std::to_string(code_page_.Number()) + " they part at character " +
+                                     std::to_string(parting) + "), so it would go with the wrong entry");
+        item.Exact = std::move(exact_text);
+      }
+    }
 
     // An entry made by hand may leave out what a new entry has by default.
     if (const auto image = entry.find("image_index"); image != entry.end()) {
@@ -122,6 +188,15 @@ std::string ExportJson(const TSmartListView& list, const CodePage& code_page) {
     for (const std::string& sub_item : item.SubItems) sub_items.push_back(code_page.ToUtf8(sub_item));
     OrderedJson entry = OrderedJson::object();
     entry["text"] = code_page.ToUtf8(item.Caption);
+    if (!item.Exact.empty()) {
+      if (HasUnpairedSurrogate(item.Exact)) {
+        OrderedJson units = OrderedJson::array();
+        for (const char16_t unit : Utf8ToUtf16(item.Exact)) units.push_back(static_cast<unsigned>(unit));
+        entry["exact"] = std::move(units);
+      } else {
+        entry["exact"] = item.Exact;
+      }
+    }
     entry["image_index"] = item.ImageIndex;
     entry["sub_items"] = std::move(sub_items);
     entries.push_back(std::move(entry));

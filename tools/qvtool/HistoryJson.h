@@ -23,7 +23,8 @@ class InputError : public std::runtime_error {
 };
 
 /// The entries, oldest first, as an export's JSON text: the version, the code page, then
-/// per entry its text, image index and sub-items.
+/// per entry its text, its exact text where it has one ("exact": a string, or the array of
+/// its UTF-16 code units when it holds an unpaired surrogate), image index and sub-items.
 std::string ExportJson(const TSmartListView& list, const CodePage& code_page);
 
 /// An export read back.
@@ -34,8 +35,10 @@ struct ImportedHistory {
 
 /// Reads an export. The texts are converted under the export's own code page; requested
 /// (the user's --codepage) is used for an export that names none, and must agree with one
-/// that does. Throws InputError, naming source_name, for text that is not JSON, for a field
-/// missing or of the wrong type, and for a text the code page or the data file cannot hold.
+/// that does. An exact text the entry's text converts to is dropped, as a capture keeps
+/// none. Throws InputError, naming source_name, for text that is not JSON, for a field
+/// missing or of the wrong type, for a text the code page or the data file cannot hold, and
+/// for an exact text that is not a form of its entry's text.
 ImportedHistory ParseExport(std::string_view json, const std::string& source_name,
                             std::optional<unsigned> requested);
 

@@ -1,5 +1,5 @@
 // qvtool, a companion program of the plugin: shows, checks, exports and imports the clip
-// history's data file through the plugin's own codec and save.
+// history's data file and its exact texts file through the plugin's own codecs and save.
 #pragma once
 
 #include <ostream>
@@ -13,7 +13,8 @@ namespace quib::qvtool {
 /// qvtool's exit statuses.
 enum ExitStatus : int {
   kExitOk = 0,
-  /// check: the file is valid but a start-up would not keep all of it, or it is invalid.
+  /// check: the file is valid but a start-up would not keep all of it or would not use the
+  /// exact texts saved with it, or it is invalid.
   kExitNotWhole = 1,
   /// A usage error or input the tool cannot use; nothing was written.
   kExitInputError = 2,
